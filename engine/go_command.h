@@ -1,0 +1,23 @@
+#pragma once
+// The click of "&Go!": a whole split or a whole join, always ending in the
+// full end or the final reset.
+
+#include "engine/operation.h"
+
+namespace engine {
+
+class GoCommand {
+ public:
+  explicit GoCommand(Services services) : services_(services) {}
+
+  // Runs one operation to its end. A press while one runs (the operation
+  // yields to the event loop between blocks) is ignored.
+  void run();
+  bool running() const { return running_; }
+
+ private:
+  Services services_;
+  bool running_ = false;
+};
+
+}  // namespace engine

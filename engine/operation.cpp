@@ -1,0 +1,58 @@
+#include "engine/operation.h"
+
+namespace engine {
+
+void Operation::log(std::string_view text) {
+  if (services_.form.logging != 1) return;
+  attempt([&] { services_.log.write_line(text); });
+}
+
+void Operation::handle_error(const platform::Error& error) {
+  auto& dialogs = services_.dialogs;
+  dialogs.set_pointer(ui::Pointer::kArrow);
+  dialogs.beep();
+  services_.window.set_status("ERROR!");
+  const std::string text = platform::error_box_text(error);
+  dialogs.message_box(text, ui::style::kCritical, "ERROR!");
+  // A log that fails while an error is being reported is not reported again.
+  if (services_.form.logging == 1 && !in_handler_) {
+    in_handler_ = true;
+    try {
+      services_.log.write_line(text);
+    } catch (const platform::Error&) {
+    }
+    in_handler_ = false;
+  }
+  const int number = error.number();
+  if (number == platform::err::kDeviceIo || number == platform::err::kDeviceUnavailable) {
+    disk_error_reported_ = true;
+    dialogs.message_box(kBadDiskText, ui::style::kCritical, "ERROR!");
+    return;
+  }
+  channels().close(1);
+  channels().close(2);
+  final_reset();
+}
+
+void Operation::full_end() {
+  services_.form.source_path.clear();
+  services_.window.reread_lists();
+  services_.dialogs.set_pointer(ui::Pointer::kArrow);
+  final_reset();
+}
+
+void Operation::final_reset() {
+  services_.window.show_progress(0.0f);
+  for (int channel = 1; channel <= 4; ++channel) {
+    try {
+      channels().close(channel);
+    } catch (const platform::Error&) {
+      // A close that fails at the end leaves nothing more to do.
+    }
+  }
+  services_.window.set_status(kBlankStatus);
+  services_.dialogs.set_pointer(ui::Pointer::kArrow);
+  throw OperationEnded{};
+}
+
+}  // namespace engine

@@ -1,0 +1,451 @@
+#include "platform/channels.h"
+
+#include "platform/drive_map.h"
+#include "platform/errors.h"
+#include "platform/faults.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+// Large physical reads and writes; the program's 5000-byte blocks and single
+// bytes are served from this buffer.
+constexpr std::size_t kBufferSize = 1 << 20;
+
+bool readable(Access access) {
+  return access == Access::kReadBytes || access == Access::kWriteBytes ||
+         access == Access::kReadWriteBytes || access == Access::kInputText;
+}
+
+bool writable(Access access) {
+  return access == Access::kWriteBytes || access == Access::kReadWriteBytes ||
+         access == Access::kOutputText;
+}
+
+}  // namespace
+
+struct Channels::Slot {
+  int fd = -1;
+  std::string dos_path;
+  Access access = Access::kReadBytes;
+  bool exists = true;
+  std::int64_t position = 0;   // 0-based offset of the next byte read or written
+  std::int64_t file_size = 0;  // bytes on disk, as far as this channel has written them
+  // Read-ahead data, or pending writes when dirty.
+  std::vector<std::byte> buffer;
+  std::int64_t buffer_start = 0;
+  std::size_t buffer_length = 0;
+  bool dirty = false;
+
+  std::int64_t length() const {
+    const std::int64_t pending =
+        dirty ? buffer_start + static_cast<std::int64_t>(buffer_length) : 0;
+    return std::max(file_size, pending);
+  }
+
+  void ensure_buffer() {
+    if (buffer.empty()) buffer.resize(kBufferSize);
+  }
+
+  // Writes the pending bytes; on failure they are dropped and the error thrown.
+  void flush_writes() {
+    if (!dirty) return;
+    std::size_t done = 0;
+    int failure = 0;
+    while (done < buffer_length) {
+      const ssize_t n = ::pwrite(fd, buffer.data() + done, buffer_length - done,
+                                 buffer_start + static_cast<std::int64_t>(done));
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        failure = errno;
+        break;
+      }
+      done += static_cast<std::size_t>(n);
+    }
+    file_size = std::max(file_size, buffer_start + static_cast<std::int64_t>(done));
+    dirty = false;
+    buffer_length = 0;
+    if (failure) throw Error::from_errno(failure);
+  }
+
+  void drop_read_ahead() {
+    if (!dirty) buffer_length = 0;
+  }
+};
+
+Channels::Channels() = default;
+
+Channels::~Channels() {
+  close_all();
+}
+
+Channels::Slot& Channels::open_slot(int channel) {
+  if (channel < kFirstChannel || channel > kLastChannel || !slots_[channel])
+    throw Error(err::kBadFileNameOrNumber);
+  return *slots_[channel];
+}
+
+const Channels::Slot& Channels::open_slot(int channel) const {
+  if (channel < kFirstChannel || channel > kLastChannel || !slots_[channel])
+    throw Error(err::kBadFileNameOrNumber);
+  return *slots_[channel];
+}
+
+void Channels::open(int channel, std::string_view dos_path, Access access) {
+  if (channel < kFirstChannel || channel > kLastChannel) throw Error(err::kBadFileNameOrNumber);
+  if (slots_[channel]) throw Error(err::kFileAlreadyOpen);
+  check_fault(FaultOp::kOpen, channel);
+  const auto host = host_path(dos_path);
+
+  int flags = O_CLOEXEC;
+  switch (access) {
+    case Access::kReadBytes:
+    case Access::kInputText:
+      flags |= O_RDONLY;
+      break;
+    case Access::kWriteBytes:
+      flags |= O_RDWR | O_CREAT | O_TRUNC;
+      break;
+    case Access::kReadWriteBytes:
+      flags |= O_RDWR | O_CREAT;
+      break;
+    case Access::kOutputText:
+      flags |= O_WRONLY | O_CREAT | O_TRUNC;
+      break;
+  }
+
+  auto slot = std::make_unique<Slot>();
+  slot->dos_path = std::string(dos_path);
+  slot->access = access;
+  const int fd = ::open(host.c_str(), flags, 0666);
+  if (fd < 0) {
+    const int e = errno;
+    if (e == ENOENT && access == Access::kReadBytes) {
+      // A missing file reads as an empty one; nothing is created.
+      slot->exists = false;
+      slots_[channel] = std::move(slot);
+      return;
+    }
+    // A file that cannot be created for want of its folder: the path is missing.
+    if (e == ENOENT && (flags & O_CREAT)) throw Error(err::kPathNotFound);
+    throw Error::from_errno(e);
+  }
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    throw Error(err::kPathFileAccess);
+  }
+  slot->fd = fd;
+  slot->file_size = info.st_size;
+  slots_[channel] = std::move(slot);
+}
+
+void Channels::close(int channel) {
+  if (channel < kFirstChannel || channel > kLastChannel || !slots_[channel]) return;
+  std::unique_ptr<Slot> slot = std::move(slots_[channel]);
+  // The channel is closed whatever happens below.
+  int failure = 0;
+  try {
+    slot->flush_writes();
+  } catch (const Error& error) {
+    failure = error.number();
+  }
+  if (slot->fd >= 0 && ::close(slot->fd) != 0 && !failure) failure = error_number_from_errno(errno);
+  check_fault(FaultOp::kClose, channel);
+  if (failure) throw Error(failure);
+}
+
+void Channels::close_all() {
+  for (int channel = kFirstChannel; channel <= kLastChannel; ++channel) {
+    try {
+      close(channel);
+    } catch (const Error&) {
+    }
+  }
+}
+
+bool Channels::is_open(int channel) const {
+  return channel >= kFirstChannel && channel <= kLastChannel && slots_[channel] != nullptr;
+}
+
+std::string Channels::path(int channel) const {
+  return is_open(channel) ? slots_[channel]->dos_path : std::string();
+}
+
+bool Channels::file_exists(int channel) const {
+  return open_slot(channel).exists;
+}
+
+std::int64_t Channels::length(int channel) {
+  Slot& slot = open_slot(channel);
+  check_fault(FaultOp::kLength, channel);
+  return slot.length();
+}
+
+std::int64_t Channels::position(int channel) const {
+  return open_slot(channel).position + 1;
+}
+
+void Channels::read(int channel, std::span<std::byte> into) {
+  Slot& slot = open_slot(channel);
+  const auto n = static_cast<std::int64_t>(into.size());
+  // A failed read leaves zeros and still moves on, so later data keeps its place.
+  const auto fail = [&](const Error& error) {
+    std::fill(into.begin(), into.end(), std::byte{0});
+    slot.position += n;
+    throw error;
+  };
+  if (!readable(slot.access)) throw Error(err::kBadFileMode);
+  try {
+    check_fault(FaultOp::kReadBlock, channel);
+  } catch (const Error& error) {
+    fail(error);
+  }
+  if (slot.position + n > slot.length()) fail(Error(err::kInputPastEnd));
+  if (slot.dirty) {
+    try {
+      slot.flush_writes();
+    } catch (const Error& error) {
+      fail(error);
+    }
+  }
+  std::size_t done = 0;
+  while (done < into.size()) {
+    const std::int64_t at = slot.position + static_cast<std::int64_t>(done);
+    const std::int64_t buffer_end =
+        slot.buffer_start + static_cast<std::int64_t>(slot.buffer_length);
+    if (at >= slot.buffer_start && at < buffer_end) {
+      const auto offset = static_cast<std::size_t>(at - slot.buffer_start);
+      const std::size_t chunk = std::min(into.size() - done, slot.buffer_length - offset);
+      std::memcpy(into.data() + done, slot.buffer.data() + offset, chunk);
+      done += chunk;
+      continue;
+    }
+    const std::size_t wanted = into.size() - done;
+    ssize_t got;
+    if (wanted >= kBufferSize) {
+      got = ::pread(slot.fd, into.data() + done, wanted, at);
+      if (got > 0) done += static_cast<std::size_t>(got);
+    } else {
+      slot.ensure_buffer();
+      got = ::pread(slot.fd, slot.buffer.data(), kBufferSize, at);
+      slot.buffer_start = at;
+      slot.buffer_length = got > 0 ? static_cast<std::size_t>(got) : 0;
+    }
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) fail(Error::from_errno(errno));
+    if (got == 0) fail(Error(err::kInputPastEnd));  // the file shrank under us
+  }
+  slot.position += n;
+}
+
+std::byte Channels::read_byte(int channel) {
+  Slot& slot = open_slot(channel);
+  if (!readable(slot.access)) throw Error(err::kBadFileMode);
+  // A failed read still moves on by its one byte.
+  const auto fail = [&](const Error& error) {
+    ++slot.position;
+    throw error;
+  };
+  try {
+    check_fault(FaultOp::kReadByte, channel);
+  } catch (const Error& error) {
+    fail(error);
+  }
+  if (!slot.dirty && slot.position >= slot.buffer_start &&
+      slot.position < slot.buffer_start + static_cast<std::int64_t>(slot.buffer_length)) {
+    return slot.buffer[static_cast<std::size_t>(slot.position++ - slot.buffer_start)];
+  }
+  if (slot.position + 1 > slot.length()) fail(Error(err::kInputPastEnd));
+  try {
+    slot.flush_writes();
+  } catch (const Error& error) {
+    fail(error);
+  }
+  slot.ensure_buffer();
+  ssize_t got;
+  do {
+    got = ::pread(slot.fd, slot.buffer.data(), kBufferSize, slot.position);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) fail(Error::from_errno(errno));
+  if (got == 0) fail(Error(err::kInputPastEnd));
+  slot.buffer_start = slot.position;
+  slot.buffer_length = static_cast<std::size_t>(got);
+  ++slot.position;
+  return slot.buffer[0];
+}
+
+void Channels::write(int channel, std::span<const std::byte> from) {
+  Slot& slot = open_slot(channel);
+  const auto n = static_cast<std::int64_t>(from.size());
+  if (!writable(slot.access)) throw Error(err::kBadFileMode);
+  try {
+    check_fault(FaultOp::kWriteBlock, channel);
+  } catch (const Error&) {
+    slot.position += n;  // a failed write still moves on
+    throw;
+  }
+  slot.drop_read_ahead();
+  const std::int64_t buffer_end = slot.buffer_start + static_cast<std::int64_t>(slot.buffer_length);
+  const bool appends =
+      slot.dirty && slot.position == buffer_end && slot.buffer_length + from.size() <= kBufferSize;
+  if (!appends) {
+    try {
+      slot.flush_writes();
+    } catch (const Error&) {
+      slot.position += n;
+      throw;
+    }
+    slot.buffer_start = slot.position;
+    slot.buffer_length = 0;
+    if (from.size() >= kBufferSize) {
+      // Large writes go straight to the file.
+      std::size_t done = 0;
+      while (done < from.size()) {
+        const ssize_t w = ::pwrite(slot.fd, from.data() + done, from.size() - done,
+                                   slot.position + static_cast<std::int64_t>(done));
+        if (w < 0 && errno == EINTR) continue;
+        if (w < 0) {
+          const int e = errno;
+          slot.position += n;
+          throw Error::from_errno(e);
+        }
+        done += static_cast<std::size_t>(w);
+      }
+      slot.position += n;
+      slot.file_size = std::max(slot.file_size, slot.position);
+      return;
+    }
+  }
+  slot.ensure_buffer();
+  std::memcpy(slot.buffer.data() + slot.buffer_length, from.data(), from.size());
+  slot.buffer_length += from.size();
+  slot.dirty = true;
+  slot.position += n;
+  if (slot.buffer_length == kBufferSize) slot.flush_writes();
+}
+
+void Channels::write_byte(int channel, std::byte value) {
+  Slot& slot = open_slot(channel);
+  if (slot.dirty && writable(slot.access) &&
+      slot.position == slot.buffer_start + static_cast<std::int64_t>(slot.buffer_length) &&
+      slot.buffer_length < kBufferSize) {
+    try {
+      check_fault(FaultOp::kWriteByte, channel);
+    } catch (const Error&) {
+      ++slot.position;
+      throw;
+    }
+    slot.buffer[slot.buffer_length++] = value;
+    ++slot.position;
+    if (slot.buffer_length == kBufferSize) slot.flush_writes();
+    return;
+  }
+  if (!writable(slot.access)) throw Error(err::kBadFileMode);
+  try {
+    check_fault(FaultOp::kWriteByte, channel);
+  } catch (const Error&) {
+    ++slot.position;
+    throw;
+  }
+  slot.drop_read_ahead();
+  try {
+    slot.flush_writes();
+  } catch (const Error&) {
+    ++slot.position;
+    throw;
+  }
+  slot.ensure_buffer();
+  slot.buffer_start = slot.position;
+  slot.buffer[0] = value;
+  slot.buffer_length = 1;
+  slot.dirty = true;
+  ++slot.position;
+}
+
+void Channels::write_line(int channel, std::string_view text) {
+  Slot& slot = open_slot(channel);
+  if (!writable(slot.access)) throw Error(err::kBadFileMode);
+  std::string line(text);
+  line += "\r\n";
+  slot.drop_read_ahead();
+  const std::int64_t buffer_end = slot.buffer_start + static_cast<std::int64_t>(slot.buffer_length);
+  if (!(slot.dirty && slot.position == buffer_end &&
+        slot.buffer_length + line.size() <= kBufferSize)) {
+    slot.flush_writes();
+    slot.buffer_start = slot.position;
+    slot.buffer_length = 0;
+  }
+  if (line.size() > kBufferSize) {
+    throw Error(err::kBadFileNameOrNumber);  // far beyond any line the program writes
+  }
+  slot.ensure_buffer();
+  std::memcpy(slot.buffer.data() + slot.buffer_length, line.data(), line.size());
+  slot.buffer_length += line.size();
+  slot.dirty = true;
+  slot.position += static_cast<std::int64_t>(line.size());
+}
+
+void Channels::flush(int channel) {
+  open_slot(channel).flush_writes();
+}
+
+Channels& channels() {
+  static Channels table;
+  return table;
+}
+
+void delete_file(std::string_view dos_path) {
+  check_fault(FaultOp::kDelete);
+  const auto host = host_path(dos_path);
+  struct stat info;
+  if (::lstat(host.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) throw Error(err::kPathFileAccess);
+  if (::unlink(host.c_str()) != 0) throw Error::from_errno(errno);
+}
+
+bool file_exists(std::string_view dos_path) {
+  try {
+    struct stat info;
+    return ::stat(host_path(dos_path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  } catch (const Error&) {
+    return false;
+  }
+}
+
+bool directory_exists(std::string_view dos_path) {
+  try {
+    struct stat info;
+    return ::stat(host_path(dos_path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  } catch (const Error&) {
+    return false;
+  }
+}
+
+std::int64_t file_length(std::string_view dos_path) {
+  struct stat info;
+  if (::stat(host_path(dos_path).c_str(), &info) != 0) throw Error::from_errno(errno);
+  if (S_ISDIR(info.st_mode)) throw Error(err::kPathFileAccess);
+  return info.st_size;
+}
+
+bool same_file(std::string_view dos_path_a, std::string_view dos_path_b) {
+  try {
+    struct stat a, b;
+    if (::stat(host_path(dos_path_a).c_str(), &a) != 0) return false;
+    if (::stat(host_path(dos_path_b).c_str(), &b) != 0) return false;
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+  } catch (const Error&) {
+    return false;
+  }
+}
+
+}  // namespace platform

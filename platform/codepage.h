@@ -1,0 +1,17 @@
+#pragma once
+// The one conversion between host names (UTF-8) and the 8-bit code page
+// (Windows-1252) used for texts written into files: the header record, the
+// rejoin batch file, the settings file and the diagnostic log.
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Windows-1252 bytes when every character maps; otherwise the UTF-8 unchanged.
+std::string to_ansi(std::string_view utf8);
+
+// Valid UTF-8 is taken as UTF-8; anything else is read as Windows-1252.
+std::string from_ansi(std::string_view bytes);
+
+}  // namespace platform

@@ -1,0 +1,154 @@
+#include "platform/current_dir.h"
+
+#include "platform/drive_map.h"
+#include "platform/errors.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <filesystem>
+#include <map>
+#include <vector>
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct DriveState {
+  bool initialised = false;
+  char drive = 'c';
+  std::map<char, std::string> directories;  // per drive, absolute DOS paths
+};
+
+DriveState& raw_state() {
+  static DriveState instance;
+  return instance;
+}
+
+DriveState& state() {
+  DriveState& instance = raw_state();
+  if (!instance.initialised) {
+    instance.initialised = true;
+    std::error_code ec;
+    const fs::path cwd = fs::current_path(ec);
+    if (auto dos = ec ? std::nullopt : dos_path_of(cwd)) {
+      instance.drive = (*dos)[0];
+      instance.directories[instance.drive] = *dos;
+    }
+  }
+  return instance;
+}
+
+std::string root_of(char letter) {
+  return std::string(1, letter) + ":\\";
+}
+
+char lower(char letter) {
+  return static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+}
+
+bool is_directory(const std::string& dos_path) {
+  try {
+    std::error_code ec;
+    return fs::is_directory(host_path(dos_path), ec);
+  } catch (const Error&) {
+    return false;
+  }
+}
+
+// Moves the host working directory along; a failure leaves it where it is.
+void follow_on_host(const std::string& dos_path) {
+  try {
+    if (chdir(host_path(dos_path).c_str()) != 0) {
+    }
+  } catch (const Error&) {
+  }
+}
+
+}  // namespace
+
+char current_drive() {
+  return state().drive;
+}
+
+void set_current_drive(char letter) {
+  letter = lower(letter);
+  if (!drive_target(letter)) throw Error(err::kDeviceUnavailable);
+  if (!drive_ready(letter)) throw Error(err::kDiskNotReady);
+  DriveState& s = state();
+  s.drive = letter;
+  // A directory that has vanished meanwhile falls back to the root.
+  if (!is_directory(current_directory(letter))) s.directories.erase(letter);
+  follow_on_host(current_directory(letter));
+}
+
+std::string current_directory(char letter) {
+  DriveState& s = state();
+  letter = letter ? lower(letter) : s.drive;
+  auto it = s.directories.find(letter);
+  return it != s.directories.end() ? it->second : root_of(letter);
+}
+
+void change_directory(std::string_view dos_path) {
+  const std::string resolved = resolve_path(dos_path);
+  const char letter = resolved[0];
+  if (!drive_target(letter)) throw Error(err::kDeviceUnavailable);
+  if (!drive_ready(letter)) throw Error(err::kDiskNotReady);
+  if (!is_directory(resolved)) throw Error(err::kPathNotFound);
+  DriveState& s = state();
+  s.directories[letter] = resolved;
+  if (letter == s.drive) follow_on_host(resolved);
+}
+
+std::string resolve_path(std::string_view path) {
+  char letter;
+  std::string_view rest = path;
+  if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]))) {
+    letter = lower(path[0]);
+    rest.remove_prefix(2);
+  } else {
+    letter = current_drive();
+  }
+
+  std::vector<std::string> parts;
+  const bool from_root = !rest.empty() && (rest[0] == '\\' || rest[0] == '/');
+  if (!from_root) {
+    // Start from the drive's current directory.
+    const std::string base = current_directory(letter);
+    std::string_view tail = std::string_view(base).substr(3);
+    std::size_t start = 0;
+    while (start < tail.size()) {
+      const auto cut = tail.find('\\', start);
+      const auto end = cut == std::string_view::npos ? tail.size() : cut;
+      if (end > start) parts.emplace_back(tail.substr(start, end - start));
+      start = end + 1;
+    }
+  }
+  std::size_t start = 0;
+  while (start <= rest.size()) {
+    auto end = rest.find_first_of("\\/", start);
+    if (end == std::string_view::npos) end = rest.size();
+    const std::string_view part = rest.substr(start, end - start);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.emplace_back(part);
+    }
+    start = end + 1;
+  }
+
+  std::string resolved = root_of(letter);
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) resolved += '\\';
+    resolved += parts[i];
+  }
+  return resolved;
+}
+
+void reset_current_directories() {
+  raw_state() = DriveState{};
+}
+
+}  // namespace platform

@@ -1,0 +1,35 @@
+#pragma once
+// A seam for tests: make the Nth operation of a kind fail with a given errno.
+// Counting starts when the fault is armed; the operation that fails is
+// reported exactly as a real failure would be (the mapped error number, and a
+// failed read or write still advances its channel's position).
+
+#include <optional>
+
+namespace platform {
+
+enum class FaultOp {
+  kOpen,
+  kReadBlock,
+  kReadByte,
+  kWriteBlock,
+  kWriteByte,
+  kLength,
+  kClose,
+  kDelete,
+  kFreeSpace,
+};
+
+inline constexpr int kAnyChannel = 0;
+
+// Arms one fault: the NTH operation of kind OP from now (1 = the next one)
+// fails with ERRNO_VALUE. With a CHANNEL, only operations on that channel
+// count (open, read, write, length, close). Several faults may be armed.
+void inject_fault(FaultOp op, int nth, int errno_value, int channel = kAnyChannel);
+void clear_faults();
+
+// Called by the platform services before each operation: throws the armed
+// error when this is the operation that must fail.
+void check_fault(FaultOp op, int channel = kAnyChannel);
+
+}  // namespace platform

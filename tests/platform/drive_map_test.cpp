@@ -1,0 +1,148 @@
+// DOS paths over the drive links in $PARVIX_HOME/drives.
+
+#include "platform/drive_map.h"
+
+#include "platform/current_dir.h"
+#include "platform/errors.h"
+#include "tests/support/temp_home.h"
+
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::TempHome;
+
+class DriveMapTest : public TempHome {};
+
+TEST_F(DriveMapTest, FreshHomeGetsDriveCAtTheHostRoot) {
+  const fs::path fresh = root_ / "fresh-home";
+  setenv("PARVIX_HOME", fresh.c_str(), 1);
+  EXPECT_EQ(platform::drive_letters(), std::vector<char>{'c'});
+  EXPECT_EQ(platform::drive_target('c'), fs::path("/"));
+  EXPECT_EQ(platform::host_path("c:\\etc\\hostname"), fs::path("/etc/hostname"));
+}
+
+TEST_F(DriveMapTest, HostPathJoinsComponentsUnderTheTarget) {
+  EXPECT_EQ(platform::host_path("c:\\data\\x.bin"), root_ / "c" / "data" / "x.bin");
+  EXPECT_EQ(platform::host_path("C:\\data\\\\x.bin"), root_ / "c" / "data" / "x.bin");
+  EXPECT_EQ(platform::host_path("c:\\"), root_ / "c");
+}
+
+TEST_F(DriveMapTest, MissingTargetIsNotReadyAndUnknownDriveUnavailable) {
+  const fs::path floppy = add_drive('a');
+  fs::remove(floppy);
+  EXPECT_FALSE(platform::drive_ready('a'));
+  try {
+    platform::host_path("a:\\x");
+    FAIL() << "no error for a drive without its target";
+  } catch (const platform::Error& error) {
+    EXPECT_EQ(error.number(), 71);
+  }
+  try {
+    platform::host_path("q:\\x");
+    FAIL() << "no error for an unmapped drive";
+  } catch (const platform::Error& error) {
+    EXPECT_EQ(error.number(), 68);
+  }
+}
+
+TEST_F(DriveMapTest, HostPathMapsBackThroughTheLongestTarget) {
+  // a: lies inside c:'s folder, as a floppy mounted below the root would.
+  const fs::path floppy = root_ / "c" / "mnt" / "floppy";
+  fs::create_directories(floppy / "sub");
+  platform::map_drive('a', floppy);
+  EXPECT_EQ(platform::dos_path_of(floppy / "sub" / "x.001"), "a:\\sub\\x.001");
+  EXPECT_EQ(platform::dos_path_of(floppy), "a:\\");
+  EXPECT_EQ(platform::dos_path_of(root_ / "c" / "mnt"), "c:\\mnt");
+  EXPECT_EQ(platform::dos_path_of("/definitely/not/mapped"), std::nullopt);
+}
+
+struct PathTextCase {
+  const char* path;
+  const char* file_name;
+  const char* directory;
+};
+
+TEST(DosPathText, NameAndDirectoryParts) {
+  const PathTextCase cases[] = {
+      {"c:\\data\\x.bin", "x.bin", "c:\\data"},
+      {"c:\\x.bin", "x.bin", "c:\\"},
+      {"x.bin", "x.bin", ""},
+      {"a:x.bin", "x.bin", "a:"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::dos_file_name(c.path), c.file_name) << c.path;
+    EXPECT_EQ(platform::dos_directory(c.path), c.directory) << c.path;
+  }
+  EXPECT_EQ(platform::join_dos("c:\\", "x"), "c:\\x");
+  EXPECT_EQ(platform::join_dos("c:\\data", "x"), "c:\\data\\x");
+}
+
+class CurrentDirectoryTest : public TempHome {};
+
+TEST_F(CurrentDirectoryTest, StartsWhereTheHostProcessIs) {
+  EXPECT_EQ(platform::current_drive(), 'c');
+  EXPECT_EQ(platform::current_directory(), "c:\\");
+}
+
+TEST_F(CurrentDirectoryTest, ResolvesNamesAgainstDriveAndDirectory) {
+  make_dir("c:\\data\\sub");
+  add_drive('a');
+  make_dir("a:\\disk");
+  platform::change_directory("c:\\data");
+  platform::change_directory("a:\\disk");
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"x.bin", "c:\\data\\x.bin"},
+      {"sub\\..\\.\\x.bin", "c:\\data\\x.bin"},
+      {"\\x.bin", "c:\\x.bin"},
+      {"a:x.bin", "a:\\disk\\x.bin"},
+      {"A:\\y", "a:\\y"},
+      {"c:\\..\\..", "c:\\"},
+      {"", "c:\\data"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::resolve_path(c.in), c.out) << c.in;
+}
+
+TEST_F(CurrentDirectoryTest, ChangingDriveKeepsEachDrivesDirectoryAndMovesTheHostCwd) {
+  make_dir("c:\\data");
+  const fs::path floppy = add_drive('a');
+  platform::change_directory("c:\\data");
+  platform::set_current_drive('a');
+  EXPECT_EQ(platform::current_drive(), 'a');
+  EXPECT_EQ(fs::current_path(), floppy);
+  platform::set_current_drive('c');
+  EXPECT_EQ(platform::current_directory(), "c:\\data");
+  EXPECT_EQ(fs::current_path(), root_ / "c" / "data");
+}
+
+TEST_F(CurrentDirectoryTest, FailuresChangeNothing) {
+  const fs::path floppy = add_drive('a');
+  fs::remove(floppy);
+  const struct {
+    const char* what;
+    std::function<void()> action;
+    int number;
+  } cases[] = {
+      {"drive not ready", [] { platform::set_current_drive('a'); }, 71},
+      {"unmapped drive", [] { platform::set_current_drive('q'); }, 68},
+      {"missing folder", [] { platform::change_directory("c:\\nowhere"); }, 76},
+  };
+  for (const auto& c : cases) {
+    try {
+      c.action();
+      ADD_FAILURE() << c.what << ": no error";
+    } catch (const platform::Error& error) {
+      EXPECT_EQ(error.number(), c.number) << c.what;
+    }
+    EXPECT_EQ(platform::current_drive(), 'c') << c.what;
+    EXPECT_EQ(platform::current_directory(), "c:\\") << c.what;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+#pragma once
+// A whole Go command, headless: a temporary PARVIX_HOME with c: mapped, a
+// window without widgets, scripted dialogs and the form state.
+//
+//   window.selected = "data.bin";
+//   dialogs.script({Reply::yes(), Reply::ok()});
+//   go();
+
+#include "engine/go_command.h"
+#include "platform/current_dir.h"
+#include "platform/drive_map.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/temp_home.h"
+#include "window/diagnostic_log.h"
+#include "window/form_state.h"
+#include "window/headless_window.h"
+
+namespace testing_support {
+
+class EngineTest : public TempHome {
+ protected:
+  void SetUp() override {
+    TempHome::SetUp();
+    make_dir("c:\\src");
+    make_dir("c:\\dest");
+    window.source_directory = "c:\\src";
+    window.destination_directory = "c:\\dest";
+  }
+
+  // Selects NAME in the source folder as a click in the file list does.
+  void select(const std::string& name) {
+    window.selected = name;
+    form.source_path = platform::join_dos(window.file_list_dir(), name);
+  }
+
+  // Opens the diagnostic log (as a start with an argument does).
+  void start_logging(const std::string& dos_path = "c:\\wparvix95.log") {
+    log.open(dos_path);
+    form.logging = 1;
+  }
+
+  // One press of "&Go!".
+  void go() { command.run(); }
+
+  ui::FormState form;
+  ui::HeadlessWindow window;
+  ScriptedDialogs dialogs;
+  ui::DiagnosticLog log;
+  engine::GoCommand command{engine::Services{form, window, dialogs, log}};
+};
+
+}  // namespace testing_support

@@ -1,0 +1,43 @@
+#pragma once
+// Where the sections and keys of a private-profile text lie, found by the
+// same rules as the reader (ini_read.h), so that an edit lands on the very
+// entry a later read returns.
+//
+// The rules: leading blanks and empty lines are skipped; a line whose first
+// non-blank character is ';' or '#' is a comment; "[name]" opens a section
+// (name trimmed, anything after ']' ignored, a '[' without ']' on its line is
+// no section); "key=value" is an entry (key and value trimmed); any other
+// line is ignored. A UTF-8 byte-order mark is skipped, and nothing after the
+// first NUL byte is seen.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ui::ini {
+
+struct Entry {
+  enum class Kind { kSection, kKey };
+  Kind kind = Kind::kKey;
+  std::string section;  // the section that holds a key; the name of a section
+  std::string key;      // empty for a section
+  // Offsets into the text: the value (trimmed, kKey only) and the end of
+  // the entry's last line, where its newline starts.
+  std::size_t value_begin = 0;
+  std::size_t value_end = 0;
+  std::size_t line_end = 0;
+};
+
+struct Layout {
+  std::vector<Entry> entries;    // in file order
+  std::size_t visible_end = 0;   // the first NUL byte, or the text's size
+  std::string newline = "\r\n";  // the text's own line ending (CR LF when it has none)
+};
+
+Layout scan(std::string_view text);
+
+// Section and key names compare without regard to ASCII letter case.
+bool same_name(std::string_view a, std::string_view b);
+
+}  // namespace ui::ini
