@@ -3,7 +3,7 @@
 BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 
-.PHONY: all deps configure build test run bench fuzz clean
+.PHONY: all deps configure build test run bench fuzz sanitize clean
 
 all: build
 
@@ -26,6 +26,14 @@ run: build
 
 bench: build
 	@bench/run.sh $(BUILD)
+
+fuzz: deps
+	@scripts/fuzz.sh
+
+sanitize: deps
+	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPARVIX_SANITIZE=ON
+	cmake --build build-asan
+	cd build-asan && ctest --output-on-failure -j2
 
 clean:
 	rm -rf $(BUILD)

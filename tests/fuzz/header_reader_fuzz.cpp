@@ -1,0 +1,58 @@
+// Feeds arbitrary first split files to the header reader.
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/set_format.h"
+#include "platform/channels.h"
+#include "platform/drive_map.h"
+#include "platform/errors.h"
+
+namespace {
+
+// A private drive c: for the run.
+const std::filesystem::path& scratch() {
+  static const std::filesystem::path folder = [] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "parvix-fuzz-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) std::abort();
+    std::filesystem::create_directories(std::filesystem::path(pattern) / "home" / "drives");
+    std::filesystem::create_directories(std::filesystem::path(pattern) / "c");
+    setenv("PARVIX_HOME", (std::filesystem::path(pattern) / "home").c_str(), 1);
+    platform::map_drive('c', std::filesystem::path(pattern) / "c");
+    return std::filesystem::path(pattern);
+  }();
+  return folder;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const auto host = scratch() / "c" / "x.001";
+  {
+    std::ofstream out(host, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  auto& channels = platform::channels();
+  channels.open(2, "c:\\x.001", platform::Access::kReadBytes);
+  try {
+    const auto length = channels.length(2);
+    if (auto header = engine::read_header(channels, 2, length)) {
+      // An accepted record lies within the scan limit and the file, and its
+      // size covers the data behind it.
+      if (header->length < 5 || header->length > engine::kHeaderScanLimit + 1) std::abort();
+      if (header->length > length) std::abort();
+      if (header->size < length - header->length) std::abort();
+      if (channels.position(2) != header->length + 1) std::abort();
+    }
+  } catch (const platform::Error&) {
+    // A read error is an answer, not a crash.
+  }
+  channels.close(2);
+  return 0;
+}
