@@ -2,6 +2,23 @@
 
 namespace engine {
 
+namespace {
+
+// Closes CHANNEL on the way out of an operation. A close that fails there
+// (its last buffered bytes could not be written) is not reported again: the
+// operation is already ending, and nothing may escape the Go command.
+void close_on_the_way_out(int channel, bool as_written = false) {
+  try {
+    if (as_written)
+      platform::channels().close_as_written(channel);
+    else
+      platform::channels().close(channel);
+  } catch (const platform::Error&) {
+  }
+}
+
+}  // namespace
+
 void Operation::log(std::string_view text) {
   if (services_.form.logging != 1) return;
   attempt([&] { services_.log.write_line(text); });
@@ -29,8 +46,9 @@ void Operation::handle_error(const platform::Error& error) {
     dialogs.message_box(kBadDiskText, ui::style::kCritical, "ERROR!");
     return;
   }
-  channels().close(1);
-  channels().close(2);
+  // The operation stops here: its files stay as far as they were written.
+  close_on_the_way_out(1, true);
+  close_on_the_way_out(2, true);
   final_reset();
 }
 
@@ -43,13 +61,7 @@ void Operation::full_end() {
 
 void Operation::final_reset() {
   services_.window.show_progress(0.0f);
-  for (int channel = 1; channel <= 4; ++channel) {
-    try {
-      channels().close(channel);
-    } catch (const platform::Error&) {
-      // A close that fails at the end leaves nothing more to do.
-    }
-  }
+  for (int channel = 1; channel <= 4; ++channel) close_on_the_way_out(channel);
   services_.window.set_status(kBlankStatus);
   services_.dialogs.set_pointer(ui::Pointer::kArrow);
   throw OperationEnded{};

@@ -33,6 +33,17 @@ bool writable(Access access) {
 
 }  // namespace
 
+namespace {
+
+// Notes the end of a write when the write returns or throws.
+template <class SlotType>
+struct WriteEndGuard {
+  SlotType& slot;
+  ~WriteEndGuard() { slot.written_end = std::max(slot.written_end, slot.position); }
+};
+
+}  // namespace
+
 struct Channels::Slot {
   int fd = -1;
   std::string dos_path;
@@ -40,6 +51,10 @@ struct Channels::Slot {
   bool exists = true;
   std::int64_t position = 0;   // 0-based offset of the next byte read or written
   std::int64_t file_size = 0;  // bytes on disk, as far as this channel has written them
+  // End of the furthest write, a failed one included: the file reaches at
+  // least this far when it is closed, so a failed last write leaves zeros
+  // rather than a short file.
+  std::int64_t written_end = 0;
   // Read-ahead data, or pending writes when dirty.
   std::vector<std::byte> buffer;
   std::int64_t buffer_start = 0;
@@ -49,7 +64,14 @@ struct Channels::Slot {
   std::int64_t length() const {
     const std::int64_t pending =
         dirty ? buffer_start + static_cast<std::int64_t>(buffer_length) : 0;
-    return std::max(file_size, pending);
+    return std::max({file_size, pending, written_end});
+  }
+
+  // Extends the file with zeros up to the end of the furthest write.
+  void extend_to_written_end() {
+    if (fd < 0 || !writable(access) || written_end <= file_size) return;
+    if (::ftruncate(fd, written_end) != 0) throw Error::from_errno(errno);
+    file_size = written_end;
   }
 
   void ensure_buffer() {
@@ -149,6 +171,11 @@ void Channels::open(int channel, std::string_view dos_path, Access access) {
   slots_[channel] = std::move(slot);
 }
 
+void Channels::close_as_written(int channel) {
+  if (is_open(channel)) slots_[channel]->written_end = 0;
+  close(channel);
+}
+
 void Channels::close(int channel) {
   if (channel < kFirstChannel || channel > kLastChannel || !slots_[channel]) return;
   std::unique_ptr<Slot> slot = std::move(slots_[channel]);
@@ -156,6 +183,7 @@ void Channels::close(int channel) {
   int failure = 0;
   try {
     slot->flush_writes();
+    slot->extend_to_written_end();
   } catch (const Error& error) {
     failure = error.number();
   }
@@ -286,6 +314,7 @@ std::byte Channels::read_byte(int channel) {
 
 void Channels::write(int channel, std::span<const std::byte> from) {
   Slot& slot = open_slot(channel);
+  WriteEndGuard<Slot> note_end{slot};
   const auto n = static_cast<std::int64_t>(from.size());
   if (!writable(slot.access)) throw Error(err::kBadFileMode);
   try {
@@ -336,6 +365,7 @@ void Channels::write(int channel, std::span<const std::byte> from) {
 
 void Channels::write_byte(int channel, std::byte value) {
   Slot& slot = open_slot(channel);
+  WriteEndGuard<Slot> note_end{slot};
   if (slot.dirty && writable(slot.access) &&
       slot.position == slot.buffer_start + static_cast<std::int64_t>(slot.buffer_length) &&
       slot.buffer_length < kBufferSize) {
@@ -374,6 +404,7 @@ void Channels::write_byte(int channel, std::byte value) {
 
 void Channels::write_line(int channel, std::string_view text) {
   Slot& slot = open_slot(channel);
+  WriteEndGuard<Slot> note_end{slot};
   if (!writable(slot.access)) throw Error(err::kBadFileMode);
   std::string line(text);
   line += "\r\n";

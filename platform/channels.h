@@ -41,6 +41,9 @@ class Channels {
 
   void open(int channel, std::string_view dos_path, Access access);
   void close(int channel);
+  // Closes without reaching over the writes that failed at the end: for an
+  // operation that stops at its error, the file stays as far as it was written.
+  void close_as_written(int channel);
   void close_all();
   bool is_open(int channel) const;
 

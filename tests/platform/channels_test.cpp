@@ -172,8 +172,32 @@ TEST_F(ChannelsTest, FaultSeamFailsTheNthOperationAndKeepsOffsets) {
   ch.close(2);
   EXPECT_EQ(read_errors, 1);
   EXPECT_EQ(write_errors, 1);
-  // Block 2 was read as zeros, block 3 never written: later data kept its place.
-  EXPECT_EQ(read_file("c:\\dst"), std::string("zzzzz") + std::string(5, '\0'));
+  // Block 2 was read as zeros and block 3 never written, yet the file keeps
+  // every block at its own offset and its full length.
+  EXPECT_EQ(read_file("c:\\dst"), std::string("zzzzz") + std::string(10, '\0'));
+}
+
+TEST_F(ChannelsTest, AFailedLastWriteStillLeavesTheFileItsFullLength) {
+  for (auto op : {platform::FaultOp::kWriteBlock, platform::FaultOp::kWriteByte}) {
+    platform::inject_fault(op, 2, EIO, 2);
+    ch.open(2, "c:\\piece", Access::kWriteBytes);
+    for (int i = 0; i < 2; ++i) {
+      try {
+        if (op == platform::FaultOp::kWriteBlock)
+          ch.write(2, bytes_of("abcd"));
+        else
+          ch.write_byte(2, std::byte{'a'});
+      } catch (const platform::Error& error) {
+        EXPECT_EQ(error.number(), 57);
+      }
+    }
+    const std::int64_t expected = op == platform::FaultOp::kWriteBlock ? 8 : 2;
+    EXPECT_EQ(ch.length(2), expected);
+    ch.close(2);
+    const std::string data = read_file("c:\\piece");
+    EXPECT_EQ(static_cast<std::int64_t>(data.size()), expected);
+    EXPECT_EQ(data.substr(data.size() / 2), std::string(data.size() / 2, '\0'));
+  }
 }
 
 TEST_F(ChannelsTest, FaultSeamCoversOpenLengthCloseAndDelete) {

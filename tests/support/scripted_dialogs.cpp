@@ -12,7 +12,9 @@ Reply ScriptedDialogs::next(const Box& box) {
   if (replies_.empty()) {
     ADD_FAILURE() << "a box nobody expected: \"" << box.text << "\" (style " << box.style
                   << ", title \"" << box.title.value_or("<none>") << "\")";
-    return Reply::cancel();
+    // Stop the operation here: answering on could loop (a prompt that comes
+    // back after Cancel) until the test times out.
+    throw UnexpectedBox(box.text);
   }
   Reply reply = std::move(replies_.front());
   replies_.pop_front();

@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,12 @@ struct Reply {
   static Reply typed(std::string text, std::function<void()> action = {}) {
     return {ui::Answer::kOk, std::move(text), std::move(action)};
   }
+};
+
+// Thrown by a box that finds the queue empty (after the test failure is
+// recorded), so the operation under test stops there.
+struct UnexpectedBox : std::runtime_error {
+  using std::runtime_error::runtime_error;
 };
 
 class ScriptedDialogs : public ui::Dialogs {
