@@ -30,8 +30,11 @@ struct Entry {
 };
 
 struct Layout {
-  std::vector<Entry> entries;    // in file order
-  std::size_t visible_end = 0;   // the first NUL byte, or the text's size
+  std::vector<Entry> entries;   // in file order
+  std::size_t visible_end = 0;  // the first NUL byte, or the text's size
+  // Where a new section goes: visible_end, or a last '[' followed by blanks
+  // only, which would take the next line's text as its name.
+  std::size_t append_at = 0;
   std::string newline = "\r\n";  // the text's own line ending (CR LF when it has none)
 };
 

@@ -1,0 +1,251 @@
+// The percentage strip, checked by the pixels of its off-screen picture.
+
+#include "window/qt/progress_box.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <cmath>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr QRgb kNavy = 0x000080;
+constexpr QRgb kWhite = 0xffffff;
+// picStatus in the window: 4335 x 405 twips.
+constexpr int kOuterWidth = 289;
+constexpr int kOuterHeight = 27;
+
+void ensure_application() {
+  if (QApplication::instance()) return;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "test_window";
+  static char* argv[] = {name, nullptr};
+  new QApplication(argc, argv);
+}
+
+QRgb colour(const QImage& image, int x, int y) {
+  return image.pixel(x, y) & 0xffffff;
+}
+
+// A black-and-white mask cropped to the pixels that are set.
+using Mask = std::vector<std::vector<bool>>;
+
+template <class IsInk>
+Mask cropped_mask(const QImage& image, IsInk is_ink) {
+  int left = image.width(), right = -1, top = image.height(), bottom = -1;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (is_ink(x, y)) {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  Mask mask;
+  for (int y = top; y <= bottom; ++y) {
+    mask.emplace_back();
+    for (int x = left; x <= right; ++x) mask.back().push_back(is_ink(x, y));
+  }
+  return mask;
+}
+
+// TEXT as the box's font writes it, navy on white, without smoothing.
+Mask letters_of(const QString& text, QFont font) {
+  font.setStyleStrategy(QFont::NoAntialias);
+  const QFontMetrics metrics(font);
+  QImage image(metrics.horizontalAdvance(text) + 8, metrics.height() + 8, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setFont(font);
+  painter.setPen(QColor(0, 0, 128));
+  painter.drawText(4, 4 + metrics.ascent(), text);
+  painter.end();
+  return cropped_mask(image, [&](int x, int y) { return colour(image, x, y) == kNavy; });
+}
+
+class ProgressBoxTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ensure_application(); }
+
+  // A box of the window's size.
+  static std::unique_ptr<ui::ProgressBox> make_box() {
+    auto box = std::make_unique<ui::ProgressBox>();
+    box->resize(kOuterWidth, kOuterHeight);
+    return box;
+  }
+
+  // Columns of the top row that are navy, counted from the left: the
+  // letters sit in the middle rows, so the top row shows the bar alone.
+  static int bar_columns(const QImage& picture) {
+    int x = 0;
+    while (x < picture.width() && colour(picture, x, 0) == kNavy) ++x;
+    for (int rest = x; rest < picture.width(); ++rest)
+      EXPECT_EQ(colour(picture, rest, 0), kWhite) << "top row, column " << rest;
+    return x;
+  }
+
+  std::unique_ptr<ui::ProgressBox> box = make_box();
+};
+
+enum class Bar { kNone, kToFraction, kWholeInside };
+
+struct Picture {
+  const char* name;
+  float fraction;
+  bool exact;
+  const char* text;
+  Bar bar;
+  bool letters_on_both_sides = false;  // the bar's end runs through the text
+};
+
+void PrintTo(const Picture& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class ProgressPicture : public ProgressBoxTest, public ::testing::WithParamInterface<Picture> {};
+
+TEST_P(ProgressPicture, ShowsTheTextCentredAndTheBar) {
+  const Picture& p = GetParam();
+  ui::show_progress(*box, p.fraction, p.exact);
+  const QImage& picture = box->picture();
+  ASSERT_EQ(picture.size(), QSize(kOuterWidth - 4, kOuterHeight - 4));  // inside a 2-pixel border
+
+  const int bar = bar_columns(picture);
+  switch (p.bar) {
+    case Bar::kNone:
+      EXPECT_EQ(bar, 0);
+      break;
+    case Bar::kToFraction:
+      EXPECT_GE(bar, 1);
+      EXPECT_LE(std::abs(bar - kOuterWidth * static_cast<double>(p.fraction)), 1.0) << bar;
+      break;
+    case Bar::kWholeInside:
+      EXPECT_EQ(bar, picture.width());
+      break;
+  }
+
+  // Only navy and white: no grey of the unpainted box, no smoothing. A letter is a
+  // pixel that is not its column's background, white over the bar.
+  int ink = 0, white_ink = 0, left = picture.width(), right = 0, top = picture.height(), bottom = 0;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) {
+      const QRgb c = colour(picture, x, y);
+      ASSERT_TRUE(c == kNavy || c == kWhite) << x << "," << y << " " << std::hex << c;
+      const QRgb background = x < bar ? kNavy : kWhite;
+      if (c == background) continue;
+      ++ink;
+      white_ink += c == kWhite;
+      left = std::min(left, x), right = std::max(right, x);
+      top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+  ASSERT_GT(ink, 0);
+
+  const auto is_letter = [&](int x, int y) {
+    return colour(picture, x, y) != (x < bar ? kNavy : kWhite);
+  };
+  EXPECT_EQ(cropped_mask(picture, is_letter), letters_of(p.text, box->font())) << p.text;
+
+  // Centred on the outer size, measured from the inside's corner.
+  EXPECT_LE(std::abs((left + right) / 2.0 - kOuterWidth / 2.0), 2.0) << left << ".." << right;
+  EXPECT_LE(std::abs((top + bottom) / 2.0 - kOuterHeight / 2.0), 2.5) << top << ".." << bottom;
+
+  if (p.letters_on_both_sides) {
+    EXPECT_GT(white_ink, 0);
+    EXPECT_LT(white_ink, ink);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProgressPicture,
+    ::testing::Values(Picture{"zero", 0.0f, true, "0%", Bar::kNone},
+                      Picture{"half", 0.5f, true, "50%", Bar::kToFraction, true},
+                      Picture{"whole_exact", 1.0f, true, "100%", Bar::kWholeInside},
+                      Picture{"thin_exact", 0.004f, true, "0%", Bar::kToFraction},
+                      Picture{"thin_not_exact", 0.004f, false, "1%", Bar::kToFraction},
+                      Picture{"nearly_done_exact", 0.996f, true, "100%", Bar::kWholeInside},
+                      Picture{"nearly_done_not_exact", 0.996f, false, "99%", Bar::kWholeInside},
+                      Picture{"eighth_rounds_up", 0.125f, true, "13%", Bar::kToFraction},
+                      Picture{"zero_not_exact", 0.0f, false, "1%", Bar::kNone},
+                      Picture{"above_one_not_limited", 1.5f, true, "150%", Bar::kWholeInside}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ProgressText, PercentageRounding) {
+  const struct {
+    float fraction;
+    bool exact;
+    const char* text;
+  } cases[] = {
+      {0.0f, true, "0%"},     {0.0f, false, "1%"},     {0.004f, true, "0%"},
+      {0.005f, true, "0%"},  // 0.005 as a float is a little below
+      {0.0051f, true, "1%"},  {0.125f, true, "13%"},   {0.994f, true, "99%"},
+      {0.996f, true, "100%"}, {0.996f, false, "99%"},  {1.0f, false, "99%"},
+      {1.004f, false, "99%"}, {1.006f, false, "101%"}, {2.5f, true, "250%"},
+      {-0.01f, true, "-1%"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ui::progress_text(c.fraction, c.exact).toStdString(), c.text)
+        << c.fraction << (c.exact ? " exact" : "");
+}
+
+TEST_F(ProgressBoxTest, ShowsGreyUntilTheFirstCall) {
+  EXPECT_EQ(colour(box->picture(), 0, 0), 0xc0c0c0u);
+}
+
+TEST_F(ProgressBoxTest, SmallerFractionLeavesNothingOfTheEarlierPicture) {
+  ui::show_progress(*box, 0.9f, true);
+  ui::show_progress(*box, 0.2f, true);
+  auto fresh = make_box();
+  ui::show_progress(*fresh, 0.2f, true);
+  EXPECT_EQ(box->picture(), fresh->picture());
+}
+
+// Counts the paints that reach the screen.
+class PaintCounter : public QObject {
+ public:
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+TEST_F(ProgressBoxTest, RefreshesAtOnceAndOnlyWhenThePictureChanges) {
+  box->show();
+  QApplication::processEvents();
+  PaintCounter counter;
+  box->installEventFilter(&counter);
+
+  const struct {
+    float fraction;
+    int paints_after;  // counted without running the event loop
+  } steps[] = {
+      {0.5f, 1},     // new picture: on the screen before show_progress returns
+      {0.5f, 1},     // the same again
+      {0.5001f, 1},  // same text and the same bar end
+      {0.51f, 2},    // new text and bar
+      {0.0f, 3},
+  };
+  for (const auto& step : steps) {
+    ui::show_progress(*box, step.fraction, true);
+    EXPECT_EQ(counter.paints, step.paints_after) << step.fraction;
+  }
+}
+
+TEST_F(ProgressBoxTest, ResizeKeepsTheLastPicture) {
+  box->show();
+  ui::show_progress(*box, 0.5f, true);
+  box->resize(2 * kOuterWidth, kOuterHeight);
+  QApplication::processEvents();
+  auto fresh = std::make_unique<ui::ProgressBox>();
+  fresh->resize(2 * kOuterWidth, kOuterHeight);
+  ui::show_progress(*fresh, 0.5f, true);
+  EXPECT_EQ(box->picture(), fresh->picture());
+}
+
+}  // namespace

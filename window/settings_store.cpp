@@ -1,0 +1,150 @@
+#include "window/settings_store.h"
+
+#include "platform/codepage.h"
+#include "platform/drive_map.h"
+#include "platform/errors.h"
+#include "window/ini_edit.h"
+#include "window/ini_read.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <optional>
+
+namespace ui {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A value is read back into a 128-character buffer, one place of which
+// holds the terminator.
+constexpr std::size_t kValueLimit = 127;
+
+// Where FILE lives: a bare name in the Windows directory, anything else is a
+// DOS path. nullopt when that path cannot be mapped (drive missing).
+std::optional<fs::path> settings_path(const std::string& file) {
+  if (file.find_first_of("\\/:") == std::string::npos) return platform::parvix_home() / file;
+  try {
+    return platform::host_path(file);
+  } catch (const platform::Error&) {
+    return std::nullopt;
+  }
+}
+
+struct FileText {
+  enum class State { kMissing, kRead, kUnreadable };
+  State state = State::kMissing;
+  std::string bytes;
+};
+
+// The whole file. Anything that exists but cannot be read as a regular file
+// (no permission, a directory, a device) is kUnreadable.
+FileText read_file(const fs::path& path) {
+  FileText result;
+  // O_NONBLOCK: a FIFO in the file's place must not hang the program.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    result.state = (errno == ENOENT || errno == ENOTDIR) ? FileText::State::kMissing
+                                                         : FileText::State::kUnreadable;
+    return result;
+  }
+  result.state = FileText::State::kUnreadable;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    char buffer[8192];
+    ssize_t got;
+    while ((got = ::read(fd, buffer, sizeof buffer)) > 0)
+      result.bytes.append(buffer, static_cast<std::size_t>(got));
+    if (got == 0) result.state = FileText::State::kRead;
+  }
+  ::close(fd);
+  if (result.state != FileText::State::kRead) result.bytes.clear();
+  return result;
+}
+
+bool write_all(int fd, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Replaces the file at PATH by BYTES through a new file renamed over it, so
+// a full disk or a crash leaves the old settings whole. A link is followed,
+// and an existing file keeps its permissions. Failures are silent.
+void replace_file(const fs::path& path, const std::string& bytes) {
+  std::error_code ec;
+  fs::path target = fs::weakly_canonical(path, ec);
+  if (ec) target = path;
+  const fs::path temporary = target.parent_path() / (target.filename().string() + "." +
+                                                     std::to_string(::getpid()) + ".new");
+  ::unlink(temporary.c_str());
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return;
+  struct stat old {};
+  if (::stat(target.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
+  const bool written = write_all(fd, bytes) && ::fsync(fd) == 0;
+  const bool closed = ::close(fd) == 0;
+  if (!written || !closed || ::rename(temporary.c_str(), target.c_str()) != 0)
+    ::unlink(temporary.c_str());
+}
+
+// The first LIMIT bytes of VALUE; a value held as UTF-8 (a name the code
+// page has no letters for) is not cut inside a character.
+std::string first_bytes(const std::string& value, std::size_t limit) {
+  if (value.size() <= limit) return value;
+  std::size_t cut = limit;
+  if (platform::from_ansi(value) == value)
+    while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80) --cut;
+  return value.substr(0, cut);
+}
+
+}  // namespace
+
+std::string get_setting(const std::string& section, const std::string& key,
+                        const std::string& file) {
+  const auto path = settings_path(file);
+  if (!path) return "";
+  const FileText text = read_file(*path);
+  if (text.state != FileText::State::kRead) return "";
+  const auto value =
+      ini::read_value(text.bytes, platform::to_ansi(section), platform::to_ansi(key));
+  if (!value) return "";
+  return platform::from_ansi(first_bytes(*value, kValueLimit));
+}
+
+void put_setting(const std::string& section, const std::string& key, const std::string& value,
+                 const std::string& file) {
+  const auto path = settings_path(file);
+  if (!path) return;
+  const FileText text = read_file(*path);
+  // Writing a file that could not be read would lose everything else in it.
+  if (text.state == FileText::State::kUnreadable) return;
+  const std::string updated = ini::write_value(text.bytes, platform::to_ansi(section),
+                                               platform::to_ansi(key), platform::to_ansi(value));
+  if (text.state == FileText::State::kRead && updated == text.bytes) return;
+  replace_file(*path, updated);
+}
+
+bool flag_is_on(const std::string& value) {
+  if (value.size() == 4 && std::ranges::equal(value, std::string_view("true"), [](char a, char b) {
+        return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b;
+      }))
+    return true;
+  std::string_view digits = value;
+  if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) digits.remove_prefix(1);
+  if (digits.empty() || !std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; }))
+    return false;
+  return std::ranges::any_of(digits, [](char c) { return c != '0'; });
+}
+
+}  // namespace ui
