@@ -1,0 +1,132 @@
+// The floppy erase: "deltree /Y a:\" found on the search path and waited
+// for, and the erase-error routine when it cannot be started.
+
+#include "disk/disk_services.h"
+#include "platform/channels.h"
+#include "platform/process.h"
+#include "tests/disk/floppy_tree.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/temp_home.h"
+#include "window/diagnostic_log.h"
+#include "window/form_state.h"
+#include "window/headless_window.h"
+
+#include <errno.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdlib.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::Reply;
+
+class FormatDiskTest : public testing_support::TempHome {
+ protected:
+  void SetUp() override {
+    TempHome::SetUp();
+    const char* path = getenv("PATH");
+    saved_path_ = path ? path : "";
+    tree.floppy = add_drive('a');
+    tree.outside = root_ / "outside";
+  }
+  void TearDown() override {
+    setenv("PATH", saved_path_.c_str(), 1);
+    TempHome::TearDown();
+  }
+
+  // The search path the program sets up: its own folder first.
+  void use_built_deltree() {
+    const std::string app = PARVIX_BINARY_DIR "/app";
+    ASSERT_TRUE(fs::exists(app + "/deltree")) << "build the deltree target first";
+    platform::prepend_to_search_path(app);
+  }
+
+  // A search path on which "deltree" is missing, or found but not runnable.
+  void use_search_path_without_deltree(bool unrunnable_deltree) {
+    const fs::path bin = root_ / "bin";
+    fs::create_directories(bin);
+    if (unrunnable_deltree) {
+      std::ofstream(bin / "deltree") << "#!/bin/sh\nexit 0\n";
+      fs::permissions(bin / "deltree", fs::perms::owner_read | fs::perms::owner_write);
+    }
+    setenv("PATH", bin.c_str(), 1);
+  }
+
+  void format() { disk::format_disk("a:\\", window, dialogs, log, form); }
+
+  disk_tests::FloppyTree tree;
+  ui::FormState form;
+  ui::HeadlessWindow window;
+  testing_support::ScriptedDialogs dialogs;  // no reply scripted: any box fails
+  ui::DiagnosticLog log;
+
+ private:
+  std::string saved_path_;
+};
+
+TEST_F(FormatDiskTest, TheFloppyIsEmptyWhenItReturns) {
+  use_built_deltree();
+  tree.populate(400);
+  format();
+  EXPECT_TRUE(tree.floppy_empty());
+  EXPECT_TRUE(tree.outside_intact());
+  EXPECT_TRUE(dialogs.boxes.empty());
+  EXPECT_TRUE(window.status_history.empty());
+}
+
+TEST_F(FormatDiskTest, OnlyTheFloppyIsErased) {
+  use_built_deltree();
+  tree.populate(3);
+  write_file("c:\\keep.bin", "keep");
+  format();
+  EXPECT_TRUE(tree.floppy_empty());
+  EXPECT_EQ(read_file("c:\\keep.bin"), "keep");
+}
+
+TEST_F(FormatDiskTest, AnEraseThatCannotStartIsReportedAndReturns) {
+  const struct {
+    bool unrunnable_deltree;
+    std::int16_t logging;
+    const char* box;
+  } cases[] = {
+      {false, 0, "Error # 53 : File not found."},
+      {false, 1, "Error # 53 : File not found."},
+      {true, 1, "Error # 70 : Permission denied."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.box + std::string(c.logging ? " logged" : " not logged"));
+    use_search_path_without_deltree(c.unrunnable_deltree);
+    dialogs = {};
+    window = {};
+    form.logging = c.logging;
+    if (c.logging) log.open("c:\\wparvix95.log");
+    write_file("c:\\source.bin", "data");
+    auto& channels = platform::channels();
+    channels.open(1, "c:\\source.bin", platform::Access::kReadBytes);
+    channels.open(2, "a:\\data.001", platform::Access::kWriteBytes);
+    channels.open(3, "c:\\data.bat", platform::Access::kOutputText);
+    dialogs.script({Reply::ok()});
+
+    format();
+
+    EXPECT_EQ(dialogs.pointers, std::vector<ui::Pointer>{ui::Pointer::kArrow});
+    EXPECT_EQ(dialogs.beeps, 1);
+    EXPECT_EQ(window.status_history, std::vector<std::string>{"ERROR!"});
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].text, c.box);
+    EXPECT_EQ(dialogs.boxes[0].style, 16);
+    EXPECT_EQ(dialogs.boxes[0].title, "ERROR!");
+    EXPECT_FALSE(channels.is_open(1));
+    EXPECT_FALSE(channels.is_open(2));
+    EXPECT_TRUE(channels.is_open(3));  // only the split's two channels close
+    channels.close(3);
+    if (c.logging) {
+      log.close();
+      EXPECT_EQ(read_file("c:\\wparvix95.log"), c.box + std::string("\r\n"));
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,279 @@
+// The archive command: editing the stored command, asking for the archive's
+// name, and running the archiver in the source folder.
+
+#include "disk/archive_command.h"
+#include "platform/current_dir.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/temp_home.h"
+#include "window/diagnostic_log.h"
+#include "window/form_state.h"
+#include "window/headless_window.h"
+#include "window/settings_store.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdio.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::Box;
+using testing_support::Reply;
+using Args = std::vector<std::string>;
+
+constexpr const char* kNamePrompt =
+    "Ready to archive directory \"c:\\src\".  Enter new archive file to be created.";
+
+class ZipFilesTest : public testing_support::TempHome {
+ protected:
+  void SetUp() override {
+    TempHome::SetUp();
+    make_dir("c:\\src");
+    platform::change_directory("c:\\src");
+    window.source_directory = "c:\\src";
+    form.source_name = "previous";
+    recorder_ = root_ / "record-args";
+    // Records where it ran, its arguments (NUL-separated) and an inherited
+    // variable.
+    std::ofstream(recorder_) << "#!/bin/sh\n"
+                             << "pwd > '" << (root_ / "cwd").string() << "'\n"
+                             << "printf '%s\\0' \"$@\" > '" << (root_ / "argv").string() << "'\n"
+                             << "printf '%s' \"$PARVIX_HOME\" > '" << (root_ / "env").string()
+                             << "'\n";
+    fs::permissions(recorder_, fs::perms::owner_all);
+  }
+
+  static void store_command(const std::string& command) {
+    ui::put_setting(ui::kSettingsSection, ui::key::kArchiveCmd, command, ui::kSettingsFile);
+  }
+  static std::string stored_command() {
+    return ui::get_setting(ui::kSettingsSection, ui::key::kArchiveCmd, ui::kSettingsFile);
+  }
+  // The recorder as the program a template names.
+  std::string recorder() const { return recorder_.string(); }
+
+  void zip_files() { disk::zip_files(form, window, dialogs, log); }
+
+  bool recorder_ran() const { return fs::exists(root_ / "argv"); }
+  Args recorded_args() const {
+    std::ifstream in(root_ / "argv", std::ios::binary);
+    Args args;
+    for (std::string arg; std::getline(in, arg, '\0');) args.push_back(arg);
+    return args;
+  }
+  static std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+  }
+  // Every file anywhere under the test's folder named NAME.
+  std::vector<fs::path> files_named(const std::string& name) const {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::recursive_directory_iterator(root_))
+      if (entry.path().filename() == name) found.push_back(entry.path());
+    return found;
+  }
+
+  ui::FormState form;
+  ui::HeadlessWindow window;
+  testing_support::ScriptedDialogs dialogs;
+  ui::DiagnosticLog log;
+
+ private:
+  fs::path recorder_;
+};
+
+TEST_F(ZipFilesTest, WithoutAStoredCommandNothingIsAsked) {
+  dialogs.script({Reply::ok()});
+  zip_files();
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0].kind, Box::Kind::kMessage);
+  EXPECT_EQ(dialogs.boxes[0].text, "Go to 'settings' and define an Archive command.");
+  EXPECT_EQ(dialogs.boxes[0].style, 16);
+  EXPECT_EQ(dialogs.boxes[0].title, "Error!");
+  EXPECT_EQ(form.source_path, "");
+  EXPECT_EQ(form.source_name, "previous");
+}
+
+TEST_F(ZipFilesTest, RunsTheArchiverInTheSourceFolderAndTakesTheNameAsTyped) {
+  store_command(recorder() + " -r # .");
+  dialogs.script({Reply::typed("a.zip")});
+  zip_files();
+
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0].kind, Box::Kind::kInput);
+  EXPECT_EQ(dialogs.boxes[0].text, kNamePrompt);
+  EXPECT_EQ(dialogs.boxes[0].title, "Archive Filename");
+  EXPECT_EQ(dialogs.boxes[0].default_text, "");
+  EXPECT_EQ(recorded_args(), (Args{"-r", "a.zip", "."}));
+  EXPECT_EQ(slurp(root_ / "cwd"), fs::canonical(host("c:\\src")).string() + "\n");
+  EXPECT_EQ(slurp(root_ / "env"), home_.string());
+  EXPECT_EQ(form.source_path, "a.zip");
+  EXPECT_EQ(form.source_name, "a.zip");
+}
+
+TEST_F(ZipFilesTest, NoNameRunsNothing) {
+  store_command(recorder() + " -r # .");
+  for (Reply reply : {Reply::cancel(), Reply::typed("")}) {
+    dialogs.script({reply});
+    zip_files();
+    EXPECT_FALSE(recorder_ran());
+    EXPECT_EQ(form.source_path, "");
+    EXPECT_EQ(form.source_name, "previous");
+  }
+}
+
+TEST_F(ZipFilesTest, NamesThatAreNotANewFileHereAreAskedAgain) {
+  store_command(recorder() + " # .");
+  write_file("c:\\src\\old.zip", "old archive");
+  make_dir("c:\\src\\folder");
+  fs::create_symlink(root_ / "nowhere", host("c:\\src\\dangling"));
+  const struct {
+    const char* name;
+    const char* refusal;
+  } cases[] = {
+      {"sub\\a.zip", "ERROR! - Please just enter a file name."},
+      {"sub/a.zip", "ERROR! - Please just enter a file name."},
+      {"../a.zip", "ERROR! - Please just enter a file name."},
+      {"old.zip", "File 'old.zip' already exists."},
+      {"folder", "File 'folder' already exists."},
+      {"dangling", "File 'dangling' already exists."},
+      {"..", "File '..' already exists."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialogs = {};
+    dialogs.script({Reply::typed(c.name), Reply::ok(), Reply::typed("new.zip")});
+    zip_files();
+    ASSERT_EQ(dialogs.boxes.size(), 3u);
+    EXPECT_EQ(dialogs.boxes[1].text, c.refusal);
+    EXPECT_EQ(dialogs.boxes[1].style, 16);
+    EXPECT_EQ(dialogs.boxes[1].title, "Parvix for Win95");
+    EXPECT_EQ(dialogs.boxes[2].text, kNamePrompt);
+    EXPECT_EQ(recorded_args(), (Args{"new.zip", "."}));
+    EXPECT_EQ(form.source_path, "new.zip");
+  }
+  EXPECT_EQ(read_file("c:\\src\\old.zip"), "old archive");
+}
+
+TEST_F(ZipFilesTest, ARefusedNameThenCancelRunsNothing) {
+  store_command(recorder() + " # .");
+  dialogs.script({Reply::typed("a\\b"), Reply::ok(), Reply::cancel()});
+  zip_files();
+  EXPECT_EQ(dialogs.boxes.size(), 3u);
+  EXPECT_FALSE(recorder_ran());
+  EXPECT_EQ(form.source_path, "");
+}
+
+TEST_F(ZipFilesTest, TheLogShowsTheNameAndTheExactCommandLine) {
+  store_command(recorder() + " -r # .");
+  for (std::int16_t logging : {0, 1}) {
+    SCOPED_TRACE(logging);
+    log.open("c:\\wparvix95.log");
+    form.logging = logging;
+    dialogs.script({Reply::typed("my pack.zip")});
+    zip_files();
+    log.close();
+    const std::string expected =
+        logging ? "Archive file entered is: my pack.zip\r\nRunning: " + recorder() +
+                      " -r  my pack.zip  .\r\n"
+                : "";
+    EXPECT_EQ(read_file("c:\\wparvix95.log"), expected);
+  }
+}
+
+TEST_F(ZipFilesTest, ShellTextInTheNameIsNeverRun) {
+  store_command(recorder() + " -r # .");
+  const char* names[] = {"x; touch pwned",   "$(touch pwned)",    "`touch pwned`",
+                         "x && touch pwned", "'; touch pwned; '", "*"};
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    dialogs.script({Reply::typed(name)});
+    zip_files();
+    EXPECT_EQ(recorded_args(), (Args{"-r", name, "."}));
+    EXPECT_EQ(form.source_path, name);
+  }
+  EXPECT_TRUE(files_named("pwned").empty());
+}
+
+TEST_F(ZipFilesTest, ACommandThatCannotStartLeavesTheNameForTheSplitToProbe) {
+  const std::string commands[] = {
+      "parvix-no-such-archiver # .",
+      recorder() + " # $(touch pwned)",
+      recorder() + " # . ; touch pwned",
+  };
+  for (const auto& command : commands) {
+    SCOPED_TRACE(command);
+    store_command(command);
+    form.source_path.clear();
+    dialogs.script({Reply::typed("a.zip")});
+    zip_files();
+    EXPECT_FALSE(recorder_ran());
+    EXPECT_EQ(form.source_path, "a.zip");
+    EXPECT_EQ(form.source_name, "a.zip");
+  }
+  EXPECT_TRUE(files_named("pwned").empty());
+}
+
+// Real archivers from the search path, over a small source folder.
+TEST_F(ZipFilesTest, RealArchiversPackTheSourceFolder) {
+  write_file("c:\\src\\a.txt", "alpha");
+  write_file("c:\\src\\sub\\b.txt", "beta");
+  const struct {
+    const char* command;
+    const char* name;
+    const char* list;    // with the archive's path: lists its entries
+    const char* filter;  // keeps one entry a line
+  } cases[] = {
+      {"zip -q -r # .", "pack.zip", "zip -sf", "| sed -n 's/^  //p'"},
+      {"zip -q -r # .", "my pack.zip", "zip -sf", "| sed -n 's/^  //p'"},
+      {"tar -cf # *", "pack.tar", "tar -tf", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    store_command(c.command);
+    dialogs.script({Reply::typed(c.name)});
+    zip_files();
+    const fs::path archive = host(std::string("c:\\src\\") + c.name);
+    ASSERT_TRUE(fs::is_regular_file(archive));
+    const std::string list_command =
+        std::string(c.list) + " '" + archive.string() + "' " + c.filter + " | sort";
+    FILE* pipe = popen(list_command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string entries;
+    for (char buffer[256]; fgets(buffer, sizeof buffer, pipe);) entries += buffer;
+    EXPECT_EQ(pclose(pipe), 0);
+    EXPECT_EQ(entries, "a.txt\nsub/\nsub/b.txt\n");
+    fs::remove(archive);
+  }
+}
+
+TEST_F(ZipFilesTest, EditingShowsTheStoredCommandAndAnEmptyAnswerKeepsIt) {
+  const struct {
+    const char* stored;  // "" when none is stored
+    const char* answer;
+    const char* kept;
+  } cases[] = {
+      {"", "zip -r # .", "zip -r # ."},
+      {"zip -r # .", "tar -cf # *", "tar -cf # *"},
+      {"tar -cf # *", "", "tar -cf # *"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    if (*c.stored) store_command(c.stored);
+    dialogs = {};
+    dialogs.script({Reply::typed(c.answer)});
+    disk::edit_archive_command(dialogs);
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].text,
+              "Enter in the Archive command. ('#' = new filename) (example: 'pkzip.exe -rp # "
+              "*.*')");
+    EXPECT_EQ(dialogs.boxes[0].title, "Archive Command");
+    EXPECT_EQ(dialogs.boxes[0].default_text, c.stored);
+    EXPECT_EQ(stored_command(), c.kept);
+  }
+}
+
+}  // namespace
