@@ -1,0 +1,328 @@
+#include "engine/join.h"
+
+#include "disk/disk_services.h"
+#include "engine/join_guards.h"
+#include "engine/join_names.h"
+#include "engine/set_format.h"
+#include "platform/channels.h"
+#include "platform/drive_map.h"
+#include "platform/number_text.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace engine {
+
+namespace {
+
+constexpr int kRebuiltChannel = 1;
+constexpr int kSplitChannel = 2;
+constexpr int kProbeChannel = 4;
+
+// Yes and No, question icon, No the default (style 292).
+constexpr int kQuestionNoByDefault =
+    ui::style::kYesNo | ui::style::kQuestion | ui::style::kSecondDefault;
+
+// One join, from the press of "&Go!" to its end sequence. Split files are
+// read on channel 2 and appended to the rebuilt file on channel 1.
+class Join {
+ public:
+  explicit Join(Operation& operation)
+      : op_(operation), form_(operation.form()), window_(operation.window()) {}
+
+  [[noreturn]] void run();
+
+ private:
+  void start();
+  void check_free_space();
+  void open_split_file();
+  [[noreturn]] void finish_raw_join_at_empty_split_file();
+  bool retry_missing_split_file();
+  void open_rebuilt_file();
+  std::string ask_rebuilt_name();
+  bool rebuilt_file_exists();
+  void copy_split_file();
+  void before_next_split_file();
+  [[noreturn]] void finish();
+
+  void log(const std::string& text) { op_.log(text); }
+  ui::Answer message(const std::string& text, int style, const std::string& title) {
+    return op_.message(text, style, title);
+  }
+  platform::Channels& channels() { return op_.channels(); }
+  bool source_is_floppy() const { return disk::is_floppy_root(window_.source_dir()); }
+  // Split files may be deleted only while no bad-disk error has put the
+  // rebuilt file's content in doubt.
+  bool may_delete_split_files() const {
+    return !source_is_floppy() && window_.delete_split_checked() && !op_.disk_error_reported();
+  }
+  void delete_split_file_if_present(bool present);
+  void paint_progress();
+
+  Operation& op_;
+  ui::FormState& form_;
+  ui::WindowPort& window_;
+
+  std::string split_folder_;  // the file list's folder when the join started
+  std::string base_;
+  int piece_number_ = 0;
+  std::string split_path_;
+  std::int64_t data_length_ = 0;
+  std::int64_t piece_copied_ = 0;
+  std::int64_t running_total_ = 0;
+  std::string size_text_;
+  std::int64_t stored_size_ = 0;  // the size value; 0 until a header is read
+  bool raw_join_ = false;
+  bool header_done_ = false;
+  bool split_files_deleted_ = false;
+};
+
+void Join::run() {
+  start();
+  for (;;) {
+    ++piece_number_;
+    split_path_ = platform::join_dos(split_folder_, join_split_file_name(base_, piece_number_));
+    check_free_space();
+    for (;;) {
+      open_split_file();
+      if (data_length_ > 0) break;
+      if (raw_join_) finish_raw_join_at_empty_split_file();
+      if (!retry_missing_split_file()) op_.full_end();
+    }
+    window_.set_status("Reading file: " + platform::leading_space(std::int64_t{piece_number_}));
+    if (!header_done_) open_rebuilt_file();
+    copy_split_file();
+    if (!raw_join_ && running_total_ == stored_size_) finish();
+    before_next_split_file();
+  }
+}
+
+void Join::start() {
+  log("Joining file.");
+  form_.output_path.clear();
+  form_.source_name = window_.selected_file();
+  split_folder_ = window_.file_list_dir();
+  if (form_.source_path.empty()) {
+    message("Please select a file to join.", ui::style::kCritical, "Error!");
+    op_.full_end();
+  }
+  log("Selected file: " + form_.source_name);
+  op_.dialogs().set_pointer(ui::Pointer::kArrowHourglass);
+  base_ = join_base_name(form_.source_name);
+}
+
+// Room for the bytes still to be written: the stored size less what is
+// written already, nothing in a raw join or before the header is read. A
+// failed query (0) therefore stops a header join; a negative count stops any.
+void Join::check_free_space() {
+  const std::string drive = window_.dest_dir().substr(0, 3);
+  const std::int64_t free_space =
+      op_.attempt([&] { return disk::GetDiskSpaceFree(drive, op_.dialogs()); });
+  log("Space Free: " + platform::leading_space(free_space));
+  const std::int64_t still_missing = raw_join_ ? 0 : stored_size_ - running_total_;
+  if (still_missing > free_space) {
+    message("Not enough disk space on drive: " + drive, ui::style::kCritical, "Error!");
+    op_.final_reset();
+  }
+}
+
+void Join::open_split_file() {
+  log("Opening file: " + split_path_);
+  op_.attempt([&] { channels().open(kSplitChannel, split_path_, platform::Access::kReadBytes); });
+  log("Opened file: " + split_path_);
+  data_length_ = op_.attempt([&] { return channels().length(kSplitChannel); });
+  log("Size of input file: " + platform::leading_space(data_length_));
+}
+
+// Closes channel 2 and deletes the split file when it exists (a missing one
+// was opened as empty and left nothing behind).
+void Join::delete_split_file_if_present(bool present) {
+  op_.attempt([&] { channels().close(kSplitChannel); });
+  if (present) op_.attempt([&] { platform::delete_file(split_path_); });
+}
+
+void Join::finish_raw_join_at_empty_split_file() {
+  const bool present = op_.attempt([&] { return channels().file_exists(kSplitChannel); });
+  delete_split_file_if_present(present);
+  finish();
+}
+
+// A missing or empty split file in a header join. Returns true when the user
+// has put in another disk and the same number is to be tried again; every
+// other way ends the join. The rebuilt file is emptied when it is opened and
+// grows only by what this join writes, so here its length is running_total,
+// which still differs from the stored size: it is incomplete.
+bool Join::retry_missing_split_file() {
+  if (header_done_) {
+    const bool present = op_.attempt([&] { return channels().file_exists(kSplitChannel); });
+    delete_split_file_if_present(present);
+  } else {
+    // No rebuilt file yet: an empty first split file is left as it is.
+    op_.attempt([&] { channels().close(kSplitChannel); });
+  }
+  message("Cannot open file: " + split_path_, ui::style::kCritical, "File Error");
+  if (source_is_floppy() &&
+      message("Try Another Disk?", kQuestionNoByDefault, "Question") == ui::Answer::kYes)
+    return true;
+  if (!header_done_) return false;
+  if (split_files_deleted_) {
+    // The rebuilt file holds the only copy of the split files deleted so far.
+    message("Split files already joined were deleted; their data is kept in '" + form_.output_path +
+                "'.",
+            ui::style::kExclamation, "Warning");
+    return false;
+  }
+  op_.attempt([&] { channels().close(kRebuiltChannel); });
+  op_.attempt([&] { platform::delete_file(form_.output_path); });
+  return false;
+}
+
+// The first split file: its header record names the rebuilt file (or, in a
+// raw set, the user does), which is then created empty on channel 1.
+void Join::open_rebuilt_file() {
+  const auto header =
+      op_.attempt([&] { return read_header(channels(), kSplitChannel, data_length_); });
+  std::string name;
+  if (!header) {
+    message("Could not find Parvix header record, Joining raw files.", ui::style::kExclamation,
+            "Warning");
+    name = ask_rebuilt_name();
+    raw_join_ = true;
+    op_.attempt([&] { channels().close(kSplitChannel); });
+    op_.attempt([&] { channels().open(kSplitChannel, split_path_, platform::Access::kReadBytes); });
+  } else {
+    size_text_ = header->size_text;
+    stored_size_ = header->size;
+    // A stored name that leaves nothing usable keeps the header join.
+    const auto safe = safe_rebuilt_name(header->stored_name);
+    name = safe ? *safe : ask_rebuilt_name();
+  }
+  form_.output_name = name;
+  form_.output_path = platform::join_dos(window_.dest_dir(), name);
+  log("Opening Orig file name: " + form_.output_path);
+  log("Orig file size: " + size_text_);
+
+  if (op_.attempt(
+          [&] { return rebuilt_file_is_split_file(form_.output_path, base_, split_folder_); })) {
+    message("The rebuilt file '" + form_.output_path +
+                "' would overwrite a split file of the set. Choose another destination.",
+            ui::style::kCritical, "Error!");
+    op_.full_end();
+  }
+  if (rebuilt_file_exists() &&
+      message("File '" + form_.output_path + "' already exists. Overwrite it? ",
+              kQuestionNoByDefault, "Overwrite file") != ui::Answer::kYes)
+    op_.final_reset();
+
+  log("Opening file: " + form_.output_path);
+  // An older file of that name is emptied, so no tail of it survives.
+  op_.attempt(
+      [&] { channels().open(kRebuiltChannel, form_.output_path, platform::Access::kWriteBytes); });
+  const std::int64_t header_length =
+      op_.attempt([&] { return channels().position(kSplitChannel); }) - 1;
+  if (!raw_join_) data_length_ -= header_length;
+}
+
+// The "Original Filename" prompt, again and again until the answer leaves a
+// usable name (Cancel answers empty).
+std::string Join::ask_rebuilt_name() {
+  for (;;) {
+    const std::string answer =
+        op_.dialogs().input_box("Enter the original filename: ", "Original Filename", "");
+    if (auto safe = safe_rebuilt_name(answer)) return *safe;
+  }
+}
+
+// The existence probe: an open for reading on channel 4, closed at once. Its
+// failure is the answer "new file", not an error.
+bool Join::rebuilt_file_exists() {
+  try {
+    channels().open(kProbeChannel, form_.output_path, platform::Access::kInputText);
+  } catch (const platform::Error&) {
+    return false;
+  }
+  try {
+    channels().close(kProbeChannel);
+  } catch (const platform::Error&) {
+  }
+  return true;
+}
+
+// Copies the data of the current split file, at most the bytes still missing
+// in a header join, in whole blocks and then byte by byte.
+void Join::copy_split_file() {
+  if (!raw_join_) data_length_ = std::min(data_length_, stored_size_ - running_total_);
+  log("before copy loop. (join): ");
+  auto& block = op_.block();
+  const std::int64_t blocks = data_length_ / static_cast<std::int64_t>(kBlockSize);
+  for (std::int64_t number = 1; number <= blocks; ++number) {
+    if (number % 2 == 0) op_.dialogs().yield_to_events();
+    op_.attempt([&] { channels().read(kSplitChannel, block); });
+    op_.attempt([&] { channels().write(kRebuiltChannel, block); });
+    running_total_ += kBlockSize;
+    piece_copied_ += kBlockSize;
+    paint_progress();
+  }
+  log("after main copy loop. (join): ");
+  const std::int64_t remainder = data_length_ % static_cast<std::int64_t>(kBlockSize);
+  for (std::int64_t i = 0; i < remainder; ++i) {
+    const std::byte value = op_.attempt([&] { return channels().read_byte(kSplitChannel); });
+    op_.attempt([&] { channels().write_byte(kRebuiltChannel, value); });
+  }
+  running_total_ += remainder;
+  piece_copied_ += remainder;
+  paint_progress();
+
+  log("closing file: " + split_path_);
+  op_.attempt([&] { channels().close(kSplitChannel); });
+  log("closed file: " + split_path_);
+  header_done_ = true;
+  log("size of running total: " + platform::leading_space(running_total_));
+  log("Orig file size: " + size_text_);
+}
+
+// The share of the current split file copied; a first split file that holds
+// only its header counts as copied whole.
+void Join::paint_progress() {
+  const float fraction = data_length_ > 0
+                             ? static_cast<float>(piece_copied_) / static_cast<float>(data_length_)
+                             : 1.0f;
+  window_.show_progress(fraction);
+}
+
+void Join::before_next_split_file() {
+  if (source_is_floppy()) {
+    const auto answer = message("Please insert next disk in drive '" + window_.source_dir() + "'",
+                                ui::style::kOkCancel, "Insert Next Disk");
+    if (answer != ui::Answer::kOk) {
+      message("Join Operation Canceled.", ui::style::kCritical, "ERROR");
+      op_.full_end();
+    }
+  } else if (may_delete_split_files()) {
+    split_files_deleted_ = true;
+    op_.attempt([&] { platform::delete_file(split_path_); });
+  }
+  piece_copied_ = 0;
+}
+
+void Join::finish() {
+  message("File \"" + form_.output_name + "\" was created in \"" + window_.dest_dir() + "\"",
+          ui::style::kInformation, "Join Finished");
+  op_.attempt([&] { channels().close(kRebuiltChannel); });
+  op_.attempt([&] { channels().close(kSplitChannel); });
+  log("Join is done.");
+  // After a raw join split_path is the empty file already deleted.
+  if (may_delete_split_files() && op_.attempt([&] { return platform::file_exists(split_path_); }))
+    op_.attempt([&] { platform::delete_file(split_path_); });
+  op_.full_end();
+}
+
+}  // namespace
+
+void run_join(Operation& operation) {
+  Join(operation).run();
+}
+
+}  // namespace engine

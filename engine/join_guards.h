@@ -1,0 +1,15 @@
+#pragma once
+// Checks that keep a join from destroying the set it reads.
+
+#include <string_view>
+
+namespace engine {
+
+// True when the rebuilt file at REBUILT_PATH would be one of the split files
+// of the set with stem BASE in SPLIT_FOLDER: a set name in that folder
+// (reached by any path), or an existing file that is a split file reached by
+// another name. Throws platform::Error when a drive cannot be reached.
+bool rebuilt_file_is_split_file(std::string_view rebuilt_path, std::string_view base,
+                                std::string_view split_folder);
+
+}  // namespace engine

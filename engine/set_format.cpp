@@ -1,0 +1,198 @@
+#include "engine/set_format.h"
+
+#include "platform/codepage.h"
+#include "platform/drive_map.h"
+#include "platform/number_text.h"
+
+#include <cstddef>
+
+namespace engine {
+
+namespace {
+
+// True for a byte that continues a UTF-8 sequence (never starts a character).
+bool continues_character(char byte) {
+  return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+// NAME without its last character.
+std::string_view drop_last_character(std::string_view name) {
+  std::size_t end = name.size();
+  while (end > 0 && continues_character(name[end - 1])) --end;
+  return name.substr(0, end > 0 ? end - 1 : 0);
+}
+
+// The extension of NAME, its "." included; empty when the name has none or
+// when its only "." starts it (".profile" is all stem).
+std::string_view extension_of(std::string_view name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return {};
+  return name.substr(dot);
+}
+
+std::string record_of(std::string_view ansi_name, std::int64_t size) {
+  std::string record(ansi_name);
+  record += "  ";
+  record += platform::leading_space(size);
+  record += '/';
+  return record;
+}
+
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// The size value of a size text made of digits only; nullopt when it is
+// empty, holds anything else or is too long for a 64-bit count.
+std::optional<std::int64_t> digits_value(std::string_view digits) {
+  if (digits.empty() || digits.size() > 18) return std::nullopt;
+  std::int64_t value = 0;
+  for (char c : digits) {
+    if (!is_digit(c)) return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+// Decodes the code point starting at NAME[I] (lenient: a stray byte is taken
+// as itself) and moves I past it.
+char32_t next_code_point(std::string_view name, std::size_t& i) {
+  const auto lead = static_cast<unsigned char>(name[i++]);
+  int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+  char32_t cp = extra == 3   ? lead & 0x07
+                : extra == 2 ? lead & 0x0F
+                : extra == 1 ? lead & 0x1F
+                             : lead;
+  for (; extra > 0 && i < name.size() && continues_character(name[i]); --extra, ++i)
+    cp = (cp << 6) | (static_cast<unsigned char>(name[i]) & 0x3F);
+  return cp;
+}
+
+// Escapes a name for the command interpreter: "%" is doubled everywhere;
+// outside quotes, "^" goes before & | < > ^.
+std::string batch_escaped(std::string_view name, bool unquoted) {
+  std::string out;
+  for (char c : name) {
+    if (c == '%') {
+      out += "%%";
+      continue;
+    }
+    if (unquoted && (c == '&' || c == '|' || c == '<' || c == '>' || c == '^')) out += '^';
+    out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string base_name(std::string_view name) {
+  std::size_t i = 0;
+  for (int characters = 0; i < name.size() && characters < kHeaderScanLimit; ++characters) {
+    if (name[i] == '.') return std::string(name.substr(0, i));
+    ++i;
+    while (i < name.size() && continues_character(name[i])) ++i;
+  }
+  return std::string(name);
+}
+
+std::string split_file_name(std::string_view base, int piece_number) {
+  return std::string(base) + "." + platform::three_digits(piece_number);
+}
+
+std::string split_file_path(std::string_view directory, std::string_view base, int piece_number) {
+  const std::string path = platform::join_dos(directory, split_file_name(base, piece_number));
+  const std::size_t first = path.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return path.substr(first, path.find_last_not_of(' ') - first + 1);
+}
+
+std::string batch_file_path(std::string_view directory, std::string_view base) {
+  return platform::join_dos(directory, std::string(base) + ".bat");
+}
+
+std::string header_record(std::string_view bare_name, std::int64_t size) {
+  std::string record = record_of(platform::to_ansi(bare_name), size);
+  if (static_cast<std::int64_t>(record.size()) <= kHeaderScanLimit) return record;
+
+  // Too long for a reader: drop characters from the end of the stem, then,
+  // when the extension alone is too long, from the end of the whole name.
+  const std::string_view extension = extension_of(bare_name);
+  std::string_view stem = bare_name.substr(0, bare_name.size() - extension.size());
+  while (!stem.empty()) {
+    stem = drop_last_character(stem);
+    record = record_of(platform::to_ansi(std::string(stem) + std::string(extension)), size);
+    if (static_cast<std::int64_t>(record.size()) <= kHeaderScanLimit) return record;
+  }
+  std::string_view rest = extension;
+  while (!rest.empty()) {
+    rest = drop_last_character(rest);
+    record = record_of(platform::to_ansi(rest), size);
+    if (static_cast<std::int64_t>(record.size()) <= kHeaderScanLimit) return record;
+  }
+  return record;
+}
+
+std::optional<HeaderRecord> read_header(platform::Channels& channels, int channel,
+                                        std::int64_t file_length) {
+  // Up to the "/", at most 255 bytes, never past the end of the file.
+  std::string text;
+  bool found_end_mark = false;
+  std::int64_t bytes_read = 0;
+  while (bytes_read < kHeaderScanLimit && bytes_read < file_length) {
+    const char c = static_cast<char>(channels.read_byte(channel));
+    ++bytes_read;
+    if (c == '/') {
+      found_end_mark = true;
+      break;
+    }
+    text += c;
+  }
+  if (!found_end_mark) return std::nullopt;
+
+  // The writer's form: name, two spaces, a space, digits.
+  const std::size_t last_space = text.rfind(' ');
+  if (last_space == std::string::npos || last_space < 2) return std::nullopt;
+  if (text[last_space - 1] != ' ' || text[last_space - 2] != ' ') return std::nullopt;
+  const auto size = digits_value(std::string_view(text).substr(last_space + 1));
+  if (!size || *size == 0) return std::nullopt;
+  if (*size < file_length - bytes_read) return std::nullopt;
+
+  HeaderRecord record;
+  record.stored_name = platform::from_ansi(std::string_view(text).substr(0, last_space - 2));
+  record.size_text = text.substr(last_space);
+  record.size = *size;
+  record.length = bytes_read;
+  return record;
+}
+
+bool fits_batch_file(std::string_view bare_name) {
+  std::size_t i = 0;
+  while (i < bare_name.size()) {
+    const char32_t cp = next_code_point(bare_name, i);
+    if (cp == '"' || cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0)) return false;
+  }
+  return true;
+}
+
+std::vector<std::string> rejoin_batch_lines(std::string_view base, std::string_view bare_name,
+                                            int piece_count) {
+  const std::string quoted_base = batch_escaped(base, false);
+  const std::string quoted_name = "\"" + batch_escaped(bare_name, false) + "\"";
+  std::vector<std::string> lines = {
+      "@echo off",
+      "echo.",
+      "echo Created by Parvix for Win95.  Reading split files:",
+      "echo.",
+      "copy /b \"" + quoted_base + ".0??\" " + quoted_name,
+  };
+  // The pattern ".0??" reaches 099; each further hundred is appended in order.
+  for (int hundred = 1; hundred <= piece_count / 100; ++hundred) {
+    lines.push_back("copy /b " + quoted_name + " + \"" + quoted_base + "." +
+                    std::to_string(hundred) + "??\" " + quoted_name);
+  }
+  lines.push_back("echo.");
+  lines.push_back("echo Done writing: " + batch_escaped(bare_name, true));
+  return lines;
+}
+
+}  // namespace engine

@@ -1,0 +1,71 @@
+#pragma once
+// The split-file set: names, the header record and the rejoin batch file.
+//
+// Header record, at the start of split file 1 of a normal set: the whole
+// file's bare name (8-bit code page), two spaces, the size in leading-space
+// decimal form (a space and the digits), and "/". No other framing.
+
+#include "platform/channels.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// Longest header text a reader looks at before giving up on the "/".
+inline constexpr int kHeaderScanLimit = 255;
+
+// The characters of NAME before its first "." (only the first 255 are
+// looked at); the whole name when none of them is a ".".
+std::string base_name(std::string_view name);
+
+// BASE + "." + the number in three digits ("data.001").
+std::string split_file_name(std::string_view base, int piece_number);
+
+// The path of split file PIECE_NUMBER in DIRECTORY: the directory, a "\"
+// unless it ends with one, the split file name; leading and trailing spaces
+// of the whole path removed.
+std::string split_file_path(std::string_view directory, std::string_view base, int piece_number);
+
+// The path of the rejoin batch file BASE.bat in DIRECTORY (no spaces removed).
+std::string batch_file_path(std::string_view directory, std::string_view base);
+
+// The bytes of the header record for a file named BARE_NAME (UTF-8) of SIZE
+// bytes. A name that would make the record longer than the reader's limit is
+// shortened on a character boundary, keeping its extension.
+std::string header_record(std::string_view bare_name, std::int64_t size);
+
+struct HeaderRecord {
+  std::string stored_name;  // UTF-8
+  std::string size_text;    // as read: a space and the digits
+  std::int64_t size = 0;
+  std::int64_t length = 0;  // bytes taken by the record, its "/" included
+};
+
+// Reads the header record from CHANNEL, positioned at the first byte of a
+// first split file of FILE_LENGTH bytes. A record is accepted only as the
+// writer makes it: "/" within the first 255 bytes and before the file ends,
+// two spaces before the last space, digits only after it, and a size at
+// least the data that follows the record in this file. nullopt: no header
+// (the caller reads the data from the first byte again). Throws
+// platform::Error when a read fails.
+std::optional<HeaderRecord> read_header(platform::Channels& channels, int channel,
+                                        std::int64_t file_length);
+
+// False when BARE_NAME cannot be written into a rejoin batch file (it holds
+// a double quote or a control character).
+bool fits_batch_file(std::string_view bare_name);
+
+// The lines of the rejoin batch file (UTF-8, each still to be converted with
+// platform::to_ansi and ended by CR LF) for a raw set of PIECE_COUNT split
+// files named BASE.001... that rebuilds BARE_NAME. Up to 99 split files it
+// is the seven classic lines; each further hundred adds one append line after
+// the first copy line. "%" is doubled in names, and the unquoted name of the
+// last line has "^" before & | < > ^.
+std::vector<std::string> rejoin_batch_lines(std::string_view base, std::string_view bare_name,
+                                            int piece_count);
+
+}  // namespace engine

@@ -1,0 +1,239 @@
+#include "engine/split.h"
+
+#include "disk/archive_command.h"
+#include "disk/disk_services.h"
+#include "engine/set_format.h"
+#include "engine/split_guards.h"
+#include "engine/split_plan.h"
+#include "engine/split_room.h"
+#include "engine/split_size.h"
+#include "platform/channels.h"
+#include "platform/codepage.h"
+#include "platform/current_dir.h"
+#include "platform/drive_map.h"
+#include "platform/number_text.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+constexpr int kSourceChannel = 1;
+constexpr int kSplitChannel = 2;
+constexpr int kBatchChannel = 3;
+constexpr int kArchiveProbeChannel = 7;
+
+constexpr int kQuestionStyle = ui::style::kYesNo | ui::style::kQuestion;
+constexpr int kQuestionNoDefaultStyle = kQuestionStyle | ui::style::kSecondDefault;
+
+using platform::grouped;
+using platform::leading_space;
+
+// One split, from the press of "&Go!" to its normal end.
+class SplitRun {
+ public:
+  explicit SplitRun(Operation& operation)
+      : op_(operation), window_(operation.window()), channels_(operation.channels()) {}
+
+  void run() {
+    prepare();
+    ask_before_writing();
+    write_split_files();
+    finish();
+  }
+
+ private:
+  // Opens the file, settles the split size and plans the split files; every
+  // refusal comes here, before the first question and before anything is written.
+  void prepare() {
+    op_.log("Splitting file.");
+    auto& form = op_.form();
+    if (form.source_path.empty()) make_archive();
+    // The file this split reads, fixed now: the selection and the current
+    // folder may change while the split yields.
+    source_path_ = op_.attempt([&] { return platform::resolve_path(form.source_path); });
+    source_name_ = platform::dos_file_name(form.source_path);
+    form.source_name = source_name_;
+
+    op_.attempt(
+        [&] { channels_.open(kSourceChannel, source_path_, platform::Access::kReadBytes); });
+    source_size_ = op_.attempt([&] { return channels_.length(kSourceChannel); });
+    op_.log("Size of opened file: " + leading_space(source_size_));
+
+    split_size_ = settle_split_size(op_);
+    op_.log("Split size = " + leading_space(split_size_));
+    raw_ = window_.raw_split_checked();
+    op_.dialogs().set_pointer(ui::Pointer::kArrowHourglass);
+    base_ = base_name(source_name_);
+    op_.log("Filename = " + source_name_);
+
+    if (static_cast<double>(source_size_) < split_size_) {
+      refuse("File: '" + source_name_ + "' is only " + grouped(source_size_) +
+             " bytes, and has to be at least " + grouped(split_size_) + " bytes.");
+    }
+    planned_ =
+        planned_split_files(source_size_, header_allowance(source_name_, base_), split_size_);
+    if (planned_ > kMaxSplitFiles) refuse("Cannot create more than 999 split files.");
+
+    if (raw_) refuse_unwritable_batch_name(op_, source_name_);
+    refuse_writing_over_source(op_, window_.dest_dir(), base_, planned_, raw_, source_path_);
+  }
+
+  // No file selected: the archive command packs the source folder first.
+  void make_archive() {
+    auto& form = op_.form();
+    op_.attempt([&] { disk::zip_files(form, window_, op_.dialogs(), op_.diagnostic_log()); });
+    if (form.source_path.empty()) op_.full_end();
+    try {
+      channels_.open(kArchiveProbeChannel, form.source_path, platform::Access::kInputText);
+      channels_.close(kArchiveProbeChannel);
+    } catch (const platform::Error&) {
+      // The probe's failure is its answer, not an operation error.
+      refuse("Archive command failed.");
+    }
+  }
+
+  // The questions: the split files, an old set in the way, the disk count.
+  void ask_before_writing() {
+    if (op_.message("Do you want to create " + leading_space(planned_) + " split files of " +
+                        grouped(split_size_) + " bytes each?",
+                    kQuestionStyle, "Split files?") != ui::Answer::kYes)
+      op_.full_end();
+    const std::string destination = window_.dest_dir();
+    if (old_set_exists(destination, base_)) {
+      if (op_.message("Split files '" + base_ + ".001' and on already exist in '" + destination +
+                          "'. Replace them?",
+                      kQuestionNoDefaultStyle, "Split files?") != ui::Answer::kYes)
+        op_.full_end();
+      replacing_old_set_ = true;
+    }
+    if (disk::is_floppy_root(destination) &&
+        op_.message("You will need " + leading_space(planned_) + " formatted disks. Continue?",
+                    kQuestionStyle, "Split files?") != ui::Answer::kYes)
+      op_.full_end();
+  }
+
+  // Writes each split file that gets data, asking for room and for the next disk.
+  void write_split_files() {
+    for (std::int64_t piece = 1; piece <= planned_; ++piece) {
+      if (piece > 1 && running_total_ >= source_size_) break;  // no empty last split file
+      const auto split_path = split_file_path(window_.dest_dir(), base_, static_cast<int>(piece));
+      wait_for_room(op_, RoomRequest{split_size_, source_path_, written_});
+
+      op_.log("Opening split file = " + split_path);
+      op_.attempt(
+          [&] { channels_.open(kSplitChannel, split_path, platform::Access::kWriteBytes); });
+      written_.push_back(split_path);
+
+      const std::int64_t data_length =
+          piece == planned_ ? source_size_ - running_total_
+                            : piece_end(piece, split_size_, source_size_) - running_total_;
+      const std::string caption =
+          "Writing file: " + leading_space(piece) + " of " + leading_space(planned_);
+      window_.set_status(caption);
+      op_.log(caption);
+      if (!raw_ && piece == 1) write_header();
+      copy_data(data_length);
+      op_.attempt([&] { channels_.close(kSplitChannel); });
+
+      const bool more_to_write = piece < planned_ && running_total_ < source_size_;
+      if (more_to_write && disk::is_floppy_root(window_.dest_dir())) ask_for_next_disk();
+    }
+  }
+
+  void write_header() {
+    const std::string record = header_record(source_name_, source_size_);
+    op_.attempt([&] { channels_.write(kSplitChannel, std::as_bytes(std::span(record))); });
+  }
+
+  // Whole blocks, then the rest one byte at a time. A failed read or write
+  // that goes on still moves both channels on by its size.
+  void copy_data(std::int64_t data_length) {
+    std::int64_t piece_copied = 0;
+    auto& block = op_.block();
+    const std::int64_t blocks = data_length / static_cast<std::int64_t>(kBlockSize);
+    for (std::int64_t number = 1; number <= blocks; ++number) {
+      if (number % 2 == 0) op_.dialogs().yield_to_events();
+      op_.attempt([&] { channels_.read(kSourceChannel, block); });
+      op_.attempt([&] { channels_.write(kSplitChannel, block); });
+      running_total_ += kBlockSize;
+      piece_copied += kBlockSize;
+      window_.show_progress(static_cast<float>(piece_copied) / static_cast<float>(data_length));
+    }
+    const std::int64_t rest = data_length % static_cast<std::int64_t>(kBlockSize);
+    for (std::int64_t i = 0; i < rest; ++i) {
+      const std::byte value = op_.attempt([&] { return channels_.read_byte(kSourceChannel); });
+      op_.attempt([&] { channels_.write_byte(kSplitChannel, value); });
+    }
+    running_total_ += rest;
+    piece_copied += rest;
+    window_.show_progress(static_cast<float>(piece_copied) / static_cast<float>(data_length));
+  }
+
+  void ask_for_next_disk() {
+    if (op_.message("Please insert next disk in drive '" + window_.dest_dir() + "'",
+                    ui::style::kOkCancel, "Insert New Disk") == ui::Answer::kOk)
+      return;
+    op_.message("Split Operation Canceled.", ui::style::kCritical, "ERROR");
+    op_.full_end();
+  }
+
+  // The normal end: batch file, leftovers of an old set, the final box, and
+  // the source deleted when asked (never from a floppy root, never after a
+  // bad-disk error).
+  void finish() {
+    const std::string destination = window_.dest_dir();
+    const auto created = static_cast<std::int64_t>(written_.size());
+    if (raw_) write_batch_file(destination, created);
+    if (replacing_old_set_)
+      remove_stale_files(op_, destination, base_, created, raw_, source_path_);
+    op_.log("Done Splitting");
+    op_.message(leading_space(created) + " files were created in \"" + destination + "\"",
+                ui::style::kInformation, "Split Finished");
+    op_.attempt([&] { channels_.close(kSourceChannel); });
+    // Data written after a bad-disk error may be incomplete: keep the source.
+    const bool source_on_floppy = disk::is_floppy_root(platform::dos_directory(source_path_));
+    if (!source_on_floppy && window_.delete_orig_checked() && !op_.disk_error_reported())
+      op_.attempt([&] { platform::delete_file(source_path_); });
+  }
+
+  void write_batch_file(const std::string& destination, std::int64_t created) {
+    const std::string path = batch_file_path(destination, base_);
+    op_.attempt([&] { channels_.open(kBatchChannel, path, platform::Access::kOutputText); });
+    for (const auto& line : rejoin_batch_lines(base_, source_name_, static_cast<int>(created)))
+      op_.attempt([&] { channels_.write_line(kBatchChannel, platform::to_ansi(line)); });
+    op_.attempt([&] { channels_.close(kBatchChannel); });
+  }
+
+  [[noreturn]] void refuse(const std::string& text) {
+    op_.message(text, ui::style::kCritical, "Error!");
+    op_.full_end();
+  }
+
+  Operation& op_;
+  ui::WindowPort& window_;
+  platform::Channels& channels_;
+
+  std::string source_path_;  // absolute; the file this split reads and may delete
+  std::string source_name_;
+  std::int64_t source_size_ = 0;
+  double split_size_ = 0;
+  bool raw_ = false;
+  std::string base_;
+  std::int64_t planned_ = 0;  // last_index + 1
+  std::int64_t running_total_ = 0;
+  std::vector<std::string> written_;
+  bool replacing_old_set_ = false;
+};
+
+}  // namespace
+
+void run_split(Operation& operation) {
+  SplitRun(operation).run();
+}
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+#pragma once
+// Checks that keep a split from losing data: made before the first question
+// (nothing is written yet), and the removal of an old set's leftovers at the
+// normal end.
+
+#include "engine/operation.h"
+
+#include <cstdint>
+#include <string>
+
+namespace engine {
+
+// A raw split of a name the command interpreter cannot be given (a double
+// quote or a control character) is refused: box, then the full end.
+void refuse_unwritable_batch_name(Operation& operation, const std::string& source_name);
+
+// The split never writes over the file it reads: when SOURCE_PATH is one of
+// the PLANNED split files in DESTINATION, or the rejoin batch file a RAW
+// split writes, reached by any name, box, then the full end.
+void refuse_writing_over_source(Operation& operation, const std::string& destination,
+                                const std::string& base, std::int64_t planned, bool raw,
+                                const std::string& source_path);
+
+// True when any of BASE.001 ... BASE.999 exists in DESTINATION.
+bool old_set_exists(const std::string& destination, const std::string& base);
+
+// After a normal end over an old set: removes the old split files numbered
+// beyond the CREATED ones and, unless the split was RAW, an old BASE.bat, so
+// no stale piece can join with the new set. The file being split is kept.
+void remove_stale_files(Operation& operation, const std::string& destination,
+                        const std::string& base, std::int64_t created, bool raw,
+                        const std::string& source_path);
+
+}  // namespace engine

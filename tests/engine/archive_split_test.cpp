@@ -1,0 +1,109 @@
+// A split with no file selected: a real archiver packs the source folder,
+// the archive is split, and joining the set gives the archive back.
+
+#include "platform/current_dir.h"
+#include "tests/support/engine_fixture.h"
+#include "window/settings_store.h"
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::Reply;
+
+class ArchiveSplitTest : public testing_support::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    // The window keeps the source folder current; the archiver runs there.
+    platform::change_directory("c:\\src");
+    make_dir("c:\\joined");
+    // Random bytes do not compress, so the archive spans several 4 KB pieces.
+    write_random_file("c:\\src\\one.bin", 6000, 1);
+    write_random_file("c:\\src\\sub\\two.bin", 7000, 2);
+    write_file("c:\\src\\three.txt", "three");
+    window.size = ui::SizeOption::kKb;
+    window.size_box = "4";
+  }
+
+  static void store_command(const std::string& command) {
+    ui::put_setting(ui::kSettingsSection, ui::key::kArchiveCmd, command, ui::kSettingsFile);
+  }
+
+  // Joins DEST's NAME.001 set into c:\joined.
+  void join(const std::string& base) {
+    window.split = false;
+    window.file_directory = "c:\\dest";
+    select(base + ".001");
+    window.destination_directory = "c:\\joined";
+    dialogs.script({Reply::ok()});  // "Join Finished"
+    go();
+  }
+};
+
+TEST_F(ArchiveSplitTest, TheArchiveOfTheSourceFolderSplitsAndJoinsBack) {
+  const struct {
+    const char* command;
+    const char* name;
+    const char* base;
+    bool delete_orig;
+  } cases[] = {
+      {"zip -q -r # .", "pack.zip", "pack", false},
+      {"tar -cf # *", "pack.tar", "pack", false},
+      {"zip -q -r # .", "my pack.zip", "my pack", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    store_command(c.command);
+    for (const auto& folder : {"c:\\dest", "c:\\joined"}) {
+      fs::remove_all(host(folder));
+      make_dir(folder);
+    }
+    window = {};
+    window.source_directory = "c:\\src";
+    window.destination_directory = "c:\\dest";
+    window.size = ui::SizeOption::kKb;
+    window.size_box = "4";
+    window.delete_orig = c.delete_orig;
+    form.source_path.clear();
+    dialogs = {};
+
+    const std::string archive = std::string("c:\\src\\") + c.name;
+    std::string archived;  // the archive as it was split
+    dialogs.script({Reply::typed(c.name),
+                    Reply::yes([&] { archived = read_file(archive); }),  // "Do you want ..."
+                    Reply::ok()});                                       // "Split Finished"
+    go();
+    ASSERT_EQ(dialogs.pending(), 0u) << ::testing::PrintToString(dialogs.texts());
+    ASSERT_GT(archived.size(), 3u * 4096);
+    EXPECT_EQ(exists(archive), !c.delete_orig);
+    EXPECT_TRUE(exists(std::string("c:\\dest\\") + c.base + ".004"));
+
+    join(c.base);
+    EXPECT_EQ(dialogs.pending(), 0u) << ::testing::PrintToString(dialogs.texts());
+    EXPECT_EQ(read_file(std::string("c:\\joined\\") + c.name), archived);
+    if (!c.delete_orig) fs::remove(host(archive));
+  }
+}
+
+TEST_F(ArchiveSplitTest, AnArchiverThatMakesNoArchiveEndsTheSplit) {
+  const char* commands[] = {"false #", "parvix-no-such-archiver -r # .", "zip -r # $(ls)"};
+  for (const char* command : commands) {
+    SCOPED_TRACE(command);
+    store_command(command);
+    form.source_path.clear();
+    dialogs = {};
+    dialogs.script({Reply::typed("pack.zip"), Reply::ok()});
+    go();
+    ASSERT_EQ(dialogs.boxes.size(), 2u);
+    EXPECT_EQ(dialogs.boxes[1].text, "Archive command failed.");
+    EXPECT_EQ(dialogs.boxes[1].style, 16);
+    EXPECT_EQ(dialogs.boxes[1].title, "Error!");
+    EXPECT_EQ(form.source_path, "");
+    EXPECT_TRUE(list_dir("c:\\dest").empty());
+    EXPECT_FALSE(exists("c:\\src\\pack.zip"));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,246 @@
+// Every way a join ends, with the end sequence it takes and what it leaves
+// on disk: the finish, each check, the answers that decline, failures, and
+// split files that are missing or empty.
+
+#include "platform/disk_free.h"
+#include "platform/faults.h"
+#include "tests/support/engine_fixture.h"
+
+#include <errno.h>
+
+#include <cstdint>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+using testing::ElementsAre;
+using testing_support::random_bytes;
+using testing_support::Reply;
+
+constexpr const char* kBlank = "             ";
+
+// A header set in c:\src: data.bin, 15,000 bytes in pieces of 6,000, 6,000
+// and 3,000.
+class JoinExits : public testing_support::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    window.split = false;
+    platform::set_free_space_source([](char) { return std::int64_t{1} << 40; });
+    data = random_bytes(15000, 11);
+    write_file("c:\\src\\set.001", "data.bin   15000/" + data.substr(0, 6000));
+    write_file("c:\\src\\set.002", data.substr(6000, 6000));
+    write_file("c:\\src\\set.003", data.substr(12000));
+    for (int n = 1; n <= 3; ++n) set_before[n] = read_file(piece(n));
+    select("set.001");
+  }
+
+  static std::string piece(int n) { return "c:\\src\\set.00" + std::to_string(n); }
+
+  void expect_split_files_unchanged() {
+    for (int n = 1; n <= 3; ++n) EXPECT_EQ(read_file(piece(n)), set_before[n]) << n;
+  }
+
+  void expect_channels_closed() {
+    for (int channel = 1; channel <= 4; ++channel)
+      EXPECT_FALSE(platform::channels().is_open(channel)) << channel;
+  }
+  // The full end: selection cleared, lists read again, then the final reset.
+  void expect_full_end() {
+    EXPECT_TRUE(form.source_path.empty());
+    EXPECT_EQ(window.lists_reread, 1);
+    EXPECT_EQ(window.status, kBlank);
+    expect_channels_closed();
+  }
+  // The final reset alone: the selection and the lists stay as they were.
+  void expect_final_reset() {
+    EXPECT_EQ(form.source_path, "c:\\src\\set.001");
+    EXPECT_EQ(window.lists_reread, 0);
+    EXPECT_EQ(window.status, kBlank);
+    ASSERT_FALSE(window.progress_history.empty());
+    EXPECT_EQ(window.progress_history.back(), 0.0f);
+    expect_channels_closed();
+  }
+
+  std::string data;
+  std::string set_before[4];
+};
+
+TEST_F(JoinExits, Finished) {
+  dialogs.script({Reply::ok()});
+  go();
+  EXPECT_EQ(read_file("c:\\dest\\data.bin"), data);
+  EXPECT_THAT(dialogs.texts(), ElementsAre("File \"data.bin\" was created in \"c:\\dest\""));
+  // The hourglass while the join runs, the arrow from the end sequence.
+  ASSERT_FALSE(dialogs.pointers.empty());
+  EXPECT_EQ(dialogs.pointers.front(), ui::Pointer::kArrowHourglass);
+  EXPECT_EQ(dialogs.pointers.back(), ui::Pointer::kArrow);
+  expect_split_files_unchanged();
+  expect_full_end();
+}
+
+TEST_F(JoinExits, NoFileSelected) {
+  form.source_path.clear();
+  dialogs.script({Reply::ok()});
+  go();
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0].text, "Please select a file to join.");
+  EXPECT_EQ(dialogs.boxes[0].style, 16);
+  EXPECT_EQ(dialogs.boxes[0].title, "Error!");
+  EXPECT_TRUE(list_dir("c:\\dest").empty());
+  expect_full_end();
+}
+
+TEST_F(JoinExits, NotEnoughRoomForTheBytesStillMissing) {
+  // After the first piece 9,000 bytes are missing.
+  platform::set_free_space_source([](char) { return std::int64_t{8999}; });
+  dialogs.script({Reply::ok()});
+  go();
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0].text, "Not enough disk space on drive: c:\\");
+  EXPECT_EQ(dialogs.boxes[0].style, 16);
+  EXPECT_EQ(dialogs.boxes[0].title, "Error!");
+  EXPECT_EQ(read_file("c:\\dest\\data.bin"), data.substr(0, 6000));
+  expect_split_files_unchanged();
+  expect_final_reset();
+}
+
+TEST_F(JoinExits, OverwriteDeclined) {
+  write_file("c:\\dest\\data.bin", "an older file");
+  dialogs.script({Reply::no()});
+  go();
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0].text, "File 'c:\\dest\\data.bin' already exists. Overwrite it? ");
+  EXPECT_EQ(dialogs.boxes[0].style, 292);
+  EXPECT_EQ(dialogs.boxes[0].title, "Overwrite file");
+  EXPECT_EQ(read_file("c:\\dest\\data.bin"), "an older file");
+  expect_split_files_unchanged();
+  expect_final_reset();
+}
+
+TEST_F(JoinExits, MissingOrEmptyMiddleSplitFile) {
+  for (const bool empty : {false, true}) {
+    SCOPED_TRACE(empty ? "empty" : "missing");
+    std::filesystem::remove(host(piece(2)));
+    if (empty) write_file(piece(2), "");
+    dialogs.boxes.clear();
+    window.lists_reread = 0;
+    select("set.001");
+    dialogs.script({Reply::ok()});
+
+    go();
+
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].text, "Cannot open file: c:\\src\\set.002");
+    EXPECT_EQ(dialogs.boxes[0].style, 16);
+    EXPECT_EQ(dialogs.boxes[0].title, "File Error");
+    // The incomplete rebuilt file is removed; the other split files stay.
+    EXPECT_TRUE(list_dir("c:\\dest").empty());
+    EXPECT_THAT(list_dir("c:\\src"), ElementsAre("set.001", "set.003"));
+    EXPECT_EQ(read_file(piece(1)), set_before[1]);
+    expect_full_end();
+  }
+}
+
+TEST_F(JoinExits, MissingOrEmptyFirstSplitFile) {
+  for (const bool empty : {false, true}) {
+    SCOPED_TRACE(empty ? "empty" : "missing");
+    std::filesystem::remove(host(piece(1)));
+    if (empty) write_file(piece(1), "");
+    dialogs.boxes.clear();
+    window.lists_reread = 0;
+    select("set.001");
+    dialogs.script({Reply::ok()});
+
+    go();
+
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].text, "Cannot open file: c:\\src\\set.001");
+    EXPECT_EQ(dialogs.boxes[0].style, 16);
+    EXPECT_EQ(dialogs.boxes[0].title, "File Error");
+    EXPECT_TRUE(list_dir("c:\\dest").empty());
+    // Nothing is created for a missing one, nothing deleted.
+    EXPECT_EQ(exists(piece(1)), empty);
+    EXPECT_TRUE(exists(piece(2)) && exists(piece(3)));
+    expect_full_end();
+  }
+}
+
+TEST_F(JoinExits, AMissingSplitFileAfterDeletedOnesKeepsTheRebuiltFile) {
+  std::filesystem::remove(host(piece(3)));
+  window.delete_split = true;
+  dialogs.script({Reply::ok(), Reply::ok()});
+  go();
+  ASSERT_EQ(dialogs.boxes.size(), 2u);
+  EXPECT_EQ(dialogs.boxes[0].text, "Cannot open file: c:\\src\\set.003");
+  EXPECT_EQ(dialogs.boxes[1].text,
+            "Split files already joined were deleted; their data is kept in "
+            "'c:\\dest\\data.bin'.");
+  EXPECT_EQ(dialogs.boxes[1].style, 48);
+  EXPECT_EQ(dialogs.boxes[1].title, "Warning");
+  EXPECT_EQ(read_file("c:\\dest\\data.bin"), data.substr(0, 12000));
+  EXPECT_TRUE(list_dir("c:\\src").empty());
+  expect_full_end();
+}
+
+TEST_F(JoinExits, AFailureOtherThanABadDiskEndsWithTheFinalReset) {
+  // The second block written to the rebuilt file finds the disk full.
+  platform::inject_fault(platform::FaultOp::kWriteBlock, 2, ENOSPC, 1);
+  window.delete_split = true;
+  dialogs.script({Reply::ok()});
+  go();
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0].text, "Error # 61 : Disk full.");
+  EXPECT_EQ(dialogs.boxes[0].style, 16);
+  EXPECT_EQ(dialogs.boxes[0].title, "ERROR!");
+  EXPECT_EQ(dialogs.beeps, 1);
+  // The first piece was copied and deleted; the failing one stays.
+  EXPECT_THAT(list_dir("c:\\src"), ElementsAre("set.002", "set.003"));
+  EXPECT_EQ(read_file("c:\\dest\\data.bin").substr(0, 6000), data.substr(0, 6000));
+  expect_final_reset();
+}
+
+TEST_F(JoinExits, ASplitFileThatCannotBeDeletedEndsTheJoinAndLosesNothing) {
+  // A read-only source folder: the first deletion is refused.
+  platform::inject_fault(platform::FaultOp::kDelete, 1, EACCES);
+  window.delete_split = true;
+  dialogs.script({Reply::ok()});
+  go();
+  EXPECT_THAT(dialogs.texts(), ElementsAre("Error # 70 : Permission denied."));
+  expect_split_files_unchanged();
+  EXPECT_EQ(read_file("c:\\dest\\data.bin"), data.substr(0, 6000));
+  expect_final_reset();
+}
+
+TEST_F(JoinExits, ABadDiskGoesOnButDeletesNoSplitFile) {
+  // The first block read from the first piece fails: it arrives as zeros at
+  // its own place, and every later byte keeps its offset.
+  platform::inject_fault(platform::FaultOp::kReadBlock, 1, EIO, 2);
+  window.delete_split = true;
+  dialogs.script({Reply::ok(), Reply::ok(), Reply::ok()});
+  go();
+  EXPECT_THAT(dialogs.texts(),
+              ElementsAre("Error # 57 : Device I/O error.",
+                          "The disk had I/O errors and is bad.  If its a floppy disk, format it "
+                          "and try again.",
+                          "File \"data.bin\" was created in \"c:\\dest\""));
+  std::string expected = data;
+  expected.replace(0, 5000, std::string(5000, '\0'));
+  EXPECT_EQ(read_file("c:\\dest\\data.bin"), expected);
+  expect_split_files_unchanged();
+  expect_full_end();
+}
+
+TEST_F(JoinExits, AnUnwritableDestinationEndsBeforeAnythingIsCopied) {
+  platform::inject_fault(platform::FaultOp::kOpen, 1, EACCES, 1);
+  dialogs.script({Reply::ok()});
+  go();
+  EXPECT_THAT(dialogs.texts(), ElementsAre("Error # 70 : Permission denied."));
+  EXPECT_TRUE(list_dir("c:\\dest").empty());
+  expect_split_files_unchanged();
+  expect_final_reset();
+}
+
+}  // namespace

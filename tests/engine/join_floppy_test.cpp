@@ -1,0 +1,172 @@
+// Joining from a floppy root: a prompt for each next disk, "Try Another
+// Disk?" for a disk without the next split file, and no split file deleted.
+// Disks are folders; changing the disk points drive a: at another one.
+
+#include "platform/disk_free.h"
+#include "platform/drive_map.h"
+#include "tests/support/engine_fixture.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ElementsAre;
+using testing_support::random_bytes;
+using testing_support::Reply;
+
+constexpr const char* kInsertNext = "Please insert next disk in drive 'a:\\'";
+
+class FloppyJoin : public testing_support::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    window.split = false;
+    window.delete_split = true;  // never honoured on a floppy
+    platform::set_free_space_source([](char) { return std::int64_t{1} << 40; });
+    add_drive('a');
+    for (int n = 1; n <= 3; ++n) fs::create_directories(disk(n));
+    fs::create_directories(root_ / "blank");
+    insert(1);
+    window.source_directory = "a:\\";
+    data = random_bytes(12000, 13);
+  }
+
+  fs::path disk(int n) const { return root_ / ("disk" + std::to_string(n)); }
+  void insert(int n) const { platform::map_drive('a', disk(n)); }
+  void insert_blank() const { platform::map_drive('a', root_ / "blank"); }
+  Reply insert_next(int n) const {
+    return Reply::ok([this, n] { insert(n); });
+  }
+
+  static void put(const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary) << bytes;
+  }
+  // One piece per disk: set.001 (with HEADER) on disk 1, set.002 on disk 2...
+  void put_set(const std::string& header) {
+    put(disk(1) / "set.001", header + data.substr(0, 5000));
+    put(disk(2) / "set.002", data.substr(5000, 5000));
+    put(disk(3) / "set.003", data.substr(10000));
+  }
+  void expect_set_on_disks() {
+    EXPECT_TRUE(fs::exists(disk(1) / "set.001"));
+    EXPECT_TRUE(fs::exists(disk(2) / "set.002"));
+    EXPECT_TRUE(fs::exists(disk(3) / "set.003"));
+  }
+
+  std::string data;
+};
+
+TEST_F(FloppyJoin, AsksForEachNextDiskAndDeletesNothing) {
+  put_set("data.bin   12000/");
+  select("set.001");
+  dialogs.script({insert_next(2), insert_next(3), Reply::ok()});
+
+  go();
+
+  EXPECT_EQ(read_file("c:\\dest\\data.bin"), data);
+  EXPECT_THAT(dialogs.texts(), ElementsAre(kInsertNext, kInsertNext,
+                                           "File \"data.bin\" was created in \"c:\\dest\""));
+  EXPECT_EQ(dialogs.boxes[0].style, 1);
+  EXPECT_EQ(dialogs.boxes[0].title, "Insert Next Disk");
+  expect_set_on_disks();
+}
+
+TEST_F(FloppyJoin, CancelAtTheDiskPromptKeepsWhatWasJoined) {
+  put_set("data.bin   12000/");
+  select("set.001");
+  dialogs.script({Reply::cancel(), Reply::ok()});
+
+  go();
+
+  EXPECT_THAT(dialogs.texts(), ElementsAre(kInsertNext, "Join Operation Canceled."));
+  EXPECT_EQ(dialogs.boxes[1].style, 16);
+  EXPECT_EQ(dialogs.boxes[1].title, "ERROR");
+  EXPECT_EQ(read_file("c:\\dest\\data.bin"), data.substr(0, 5000));
+  EXPECT_TRUE(form.source_path.empty());
+  EXPECT_EQ(window.lists_reread, 1);
+  expect_set_on_disks();
+}
+
+TEST_F(FloppyJoin, AWrongDiskCanBeReplacedAndTriedAgain) {
+  put_set("data.bin   12000/");
+  select("set.001");
+  dialogs.script({Reply::ok([this] { insert_blank(); }), Reply::ok(),
+                  Reply::yes([this] { insert(2); }), insert_next(3), Reply::ok()});
+
+  go();
+
+  EXPECT_EQ(read_file("c:\\dest\\data.bin"), data);
+  EXPECT_THAT(dialogs.texts(),
+              ElementsAre(kInsertNext, "Cannot open file: a:\\set.002", "Try Another Disk?",
+                          kInsertNext, "File \"data.bin\" was created in \"c:\\dest\""));
+  EXPECT_EQ(dialogs.boxes[2].style, 292);
+  EXPECT_EQ(dialogs.boxes[2].title, "Question");
+  // Looking on the wrong disk left nothing there.
+  EXPECT_TRUE(fs::is_empty(root_ / "blank"));
+  expect_set_on_disks();
+}
+
+TEST_F(FloppyJoin, NoAnotherDiskRemovesTheIncompleteRebuiltFile) {
+  put_set("data.bin   12000/");
+  select("set.001");
+  dialogs.script({Reply::ok([this] { insert_blank(); }), Reply::ok(), Reply::no()});
+
+  go();
+
+  EXPECT_THAT(dialogs.texts(),
+              ElementsAre(kInsertNext, "Cannot open file: a:\\set.002", "Try Another Disk?"));
+  EXPECT_TRUE(list_dir("c:\\dest").empty());
+  EXPECT_EQ(window.lists_reread, 1);
+  expect_set_on_disks();
+}
+
+TEST_F(FloppyJoin, AFirstDiskWithoutTheFirstSplitFileCanBeReplaced) {
+  put_set("data.bin   12000/");
+  insert_blank();
+  select("set.001");
+  dialogs.script({Reply::ok(), Reply::yes([this] { insert(1); }), insert_next(2), insert_next(3),
+                  Reply::ok()});
+
+  go();
+
+  EXPECT_EQ(read_file("c:\\dest\\data.bin"), data);
+  EXPECT_EQ(dialogs.texts()[0], "Cannot open file: a:\\set.001");
+  EXPECT_EQ(dialogs.boxes[0].title, "File Error");
+  EXPECT_EQ(dialogs.texts()[1], "Try Another Disk?");
+}
+
+TEST_F(FloppyJoin, AFirstDiskWithoutTheFirstSplitFileAndNoOtherDiskEnds) {
+  insert_blank();
+  select("set.001");
+  dialogs.script({Reply::ok(), Reply::no()});
+
+  go();
+
+  EXPECT_THAT(dialogs.texts(), ElementsAre("Cannot open file: a:\\set.001", "Try Another Disk?"));
+  EXPECT_TRUE(list_dir("c:\\dest").empty());
+  EXPECT_TRUE(fs::is_empty(root_ / "blank"));
+  EXPECT_EQ(window.lists_reread, 1);
+}
+
+TEST_F(FloppyJoin, ARawJoinEndsAtTheFirstDiskWithoutTheNextNumber) {
+  put_set("");
+  select("set.001");
+  dialogs.script({Reply::ok(), Reply::typed("whole.bin"), insert_next(2), insert_next(3),
+                  Reply::ok([this] { insert_blank(); }), Reply::ok()});
+
+  go();
+
+  EXPECT_EQ(read_file("c:\\dest\\whole.bin"), data);
+  EXPECT_EQ(dialogs.texts().back(), "File \"whole.bin\" was created in \"c:\\dest\"");
+  EXPECT_EQ(dialogs.boxes.size(), 6u);
+  EXPECT_TRUE(fs::is_empty(root_ / "blank"));
+  expect_set_on_disks();
+}
+
+}  // namespace
