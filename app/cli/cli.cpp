@@ -1,0 +1,38 @@
+#include "app/cli/cli.h"
+
+#include "app/cli/arguments.h"
+#include "app/cli/exit_status.h"
+#include "app/cli/go_run.h"
+#include "app/cli/info_command.h"
+#include "app/cli/terminal.h"
+#include "app/cli/tool_messages.h"
+#include "app/cli/usage_error.h"
+#include "platform/errors.h"
+#include "platform/process.h"
+
+#include <cstdio>
+
+namespace cli {
+
+int run_cli(int argc, const char* const* argv) {
+  // The floppy erase starts "deltree": ours lies beside this executable.
+  platform::prepend_to_search_path(platform::executable_folder());
+
+  const ParsedArguments parsed = parse_arguments(argc, argv);
+  if (!parsed.request) return parsed.exit_status;
+  const CliRequest& request = *parsed.request;
+
+  Terminal terminal(stdin, stderr);
+  try {
+    if (request.command == Command::kInfo) return run_info(request, stdout);
+    return run_go(request, terminal);
+  } catch (const UsageError& error) {
+    print_note(terminal, error.what());
+    return kExitUsage;
+  } catch (const platform::Error& error) {
+    print_note(terminal, platform::error_box_text(error));
+    return kExitRefused;
+  }
+}
+
+}  // namespace cli

@@ -1,0 +1,41 @@
+#include "app/cli/go_run.h"
+
+#include "app/cli/log_start.h"
+#include "app/cli/progress_line.h"
+#include "app/cli/terminal_dialogs.h"
+#include "app/cli/window_setup.h"
+#include "engine/go_command.h"
+#include "platform/errors.h"
+#include "window/diagnostic_log.h"
+#include "window/form_state.h"
+#include "window/headless_window.h"
+
+namespace cli {
+
+int run_go(const CliRequest& request, Terminal& terminal) {
+  ui::FormState form;
+  ui::HeadlessWindow window;
+  set_up_window(request, window, form);
+
+  ProgressLine progress(terminal);
+  window.on_progress = [&](float fraction) { progress.show(window.status, fraction); };
+  TerminalDialogs dialogs(terminal, progress,
+                          AnswerFlags{request.confirmations, request.erase_floppy, request.name});
+  ui::DiagnosticLog log;
+  if (request.log) start_log(form, log, dialogs, terminal);
+
+  engine::GoCommand command(engine::Services{form, window, dialogs, log});
+  command.run();
+  progress.clear();
+
+  if (log.is_open()) {
+    try {
+      log.close();
+    } catch (const platform::Error&) {
+      // Every line was flushed as it was written.
+    }
+  }
+  return dialogs.outcome().exit_status();
+}
+
+}  // namespace cli

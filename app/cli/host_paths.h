@@ -1,0 +1,17 @@
+#pragma once
+// Host paths typed on the command line, mapped into the drive namespace.
+
+#include <string>
+#include <string_view>
+
+namespace cli {
+
+// The DOS path of HOST_PATH (relative to the working folder, or absolute),
+// through the mapped drive whose target is the longest match. Throws
+// UsageError when no mapped drive holds it: the tool never guesses.
+std::string dos_path_for(std::string_view host_path);
+
+// The DOS path of the working folder. Throws UsageError as above.
+std::string dos_working_folder();
+
+}  // namespace cli

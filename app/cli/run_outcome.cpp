@@ -1,0 +1,20 @@
+#include "app/cli/run_outcome.h"
+
+#include "app/cli/box_kind.h"
+#include "app/cli/exit_status.h"
+
+namespace cli {
+
+void RunOutcome::note_box(const std::optional<std::string>& title) {
+  if (!title) return;
+  if (*title == kSplitFinishedTitle || *title == kJoinFinishedTitle) finished_ = true;
+  if (*title == kErrorHandlerTitle) failed_ = true;
+}
+
+int RunOutcome::exit_status() const {
+  if (unanswered_) return kExitUsage;
+  if (finished_ && !failed_) return kExitDone;
+  return kExitRefused;
+}
+
+}  // namespace cli

@@ -1,0 +1,82 @@
+#include "app/cli/set_inspection.h"
+
+#include "engine/join_names.h"
+#include "platform/channels.h"
+#include "platform/drive_map.h"
+#include "platform/errors.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+namespace cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The channel of a split file being read.
+constexpr int kSplitFileChannel = 2;
+
+// The split files of FOLDER whose names have the stem BASE, in number order,
+// lengths not yet read.
+std::vector<SplitFileFound> split_files_in(const std::string& folder, const std::string& base) {
+  std::vector<SplitFileFound> found;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(platform::host_path(folder), ec)) {
+    const std::string name = entry.path().filename().string();
+    std::error_code not_a_file;
+    if (!engine::is_split_file_name_of(name, base) || !entry.is_regular_file(not_a_file)) continue;
+    found.push_back(SplitFileFound{std::stoi(name.substr(base.size() + 1)), name, 0});
+  }
+  if (ec) throw platform::Error::from_errno(ec.value());
+  std::sort(found.begin(), found.end(),
+            [](const auto& a, const auto& b) { return a.number < b.number; });
+  return found;
+}
+
+// Reads the header record of the first split file; kReadBytes never creates.
+std::optional<engine::HeaderRecord> header_of(const std::string& dos_path, std::int64_t& length) {
+  auto& channels = platform::channels();
+  channels.open(kSplitFileChannel, dos_path, platform::Access::kReadBytes);
+  try {
+    length = channels.length(kSplitFileChannel);
+    auto header = engine::read_header(channels, kSplitFileChannel, length);
+    channels.close(kSplitFileChannel);
+    return header;
+  } catch (...) {
+    channels.close(kSplitFileChannel);
+    throw;
+  }
+}
+
+}  // namespace
+
+SetInspection inspect_set(const std::string& first_dos_path) {
+  const std::string folder = platform::dos_directory(first_dos_path);
+  SetInspection set;
+  set.base = engine::join_base_name(platform::dos_file_name(first_dos_path));
+  set.found = split_files_in(folder, set.base);
+
+  std::set<int> with_data;
+  for (auto& file : set.found) {
+    const std::string path = platform::join_dos(folder, file.name);
+    if (file.number == 1) {
+      set.first_found = true;
+      std::int64_t length = 0;
+      set.header = header_of(path, length);
+      file.data_bytes = length - (set.header ? set.header->length : 0);
+    } else {
+      file.data_bytes = platform::file_length(path);
+    }
+    set.data_bytes += file.data_bytes;
+    if (file.data_bytes > 0) with_data.insert(file.number);
+  }
+
+  const int highest = set.found.empty() ? 1 : std::max(1, set.found.back().number);
+  for (int number = 1; number <= highest; ++number) {
+    if (!with_data.contains(number)) set.gaps.push_back(number);
+  }
+  return set;
+}
+
+}  // namespace cli

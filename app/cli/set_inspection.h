@@ -1,0 +1,36 @@
+#pragma once
+// What `info` finds out about a split-file set, reading only: no file is
+// written, and none is created.
+
+#include "engine/set_format.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+struct SplitFileFound {
+  int number = 0;
+  std::string name;
+  std::int64_t data_bytes = 0;  // the file's length, less the header record in 001
+};
+
+struct SetInspection {
+  std::string base;  // the stem of the split file names, as a join takes it
+  bool first_found = false;
+  std::optional<engine::HeaderRecord> header;  // read from split file 001
+  std::vector<SplitFileFound> found;           // in number order
+  // The numbers from 1 to the highest found whose split file is missing or
+  // holds no data: a join stops or fails at each of them.
+  std::vector<int> gaps;
+  std::int64_t data_bytes = 0;  // of every split file found
+};
+
+// Inspects the set whose first split file is FIRST_DOS_PATH: the split files
+// of its folder with the same stem, and the header record of 001. Throws
+// platform::Error when a file cannot be read.
+SetInspection inspect_set(const std::string& first_dos_path);
+
+}  // namespace cli

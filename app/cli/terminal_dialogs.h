@@ -1,0 +1,57 @@
+#pragma once
+// The dialogs of the Go command on a terminal. Every box is printed to
+// standard error as "<title>: <text>" (its line feeds kept); a question is
+// answered by the flags, else asked on a terminal input, else answered the
+// way that writes nothing (No, Cancel) and, where a flag was needed, noted
+// as unanswered so the tool ends with status 2.
+
+#include "app/cli/cli_request.h"
+#include "app/cli/progress_line.h"
+#include "app/cli/run_outcome.h"
+#include "app/cli/terminal.h"
+#include "window/dialogs.h"
+
+#include <optional>
+#include <string>
+
+namespace cli {
+
+struct AnswerFlags {
+  Confirmations confirmations = Confirmations::kAsk;
+  bool erase_floppy = false;
+  std::optional<std::string> name;  // the answer to the first name prompt
+};
+
+class TerminalDialogs final : public ui::Dialogs {
+ public:
+  TerminalDialogs(Terminal& terminal, ProgressLine& progress, AnswerFlags flags)
+      : terminal_(terminal), progress_(progress), flags_(std::move(flags)) {}
+
+  ui::Answer message_box(const std::string& text, int style,
+                         const std::optional<std::string>& title) override;
+  // The name prompt of a join. With no name from --name or the terminal the
+  // process ends here with status 2: the prompt comes back while its answer
+  // is empty, and it stands before the join has written anything.
+  std::string input_box(const std::string& prompt, const std::string& title,
+                        const std::string& default_text) override;
+  void beep() override;
+  void set_pointer(ui::Pointer) override {}
+  void set_screen_pointer(ui::Pointer) override {}
+  void yield_to_events() override {}
+
+  const RunOutcome& outcome() const { return outcome_; }
+
+ private:
+  // Asks STYLE's buttons on the terminal; nullopt at the end of the input.
+  std::optional<ui::Answer> ask_buttons(int style);
+  ui::Answer unanswered(const std::optional<std::string>& title, int style,
+                        const std::string& hint);
+
+  Terminal& terminal_;
+  ProgressLine& progress_;
+  AnswerFlags flags_;
+  bool name_used_ = false;
+  RunOutcome outcome_;
+};
+
+}  // namespace cli

@@ -1,0 +1,109 @@
+#include "tests/cli/cli_process.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <poll.h>
+#include <pty.h>
+#include <sstream>
+
+namespace testing_support {
+namespace {
+
+const char* const kBinary = PARVIX_BINARY_DIR "/app/parvix-cli";
+
+// Runs in the child after fork: never returns.
+[[noreturn]] void exec_cli(const std::vector<std::string>& args,
+                           const std::filesystem::path& working_folder) {
+  if (chdir(working_folder.c_str()) != 0) _exit(126);
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(kBinary));
+  for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  execv(kBinary, argv.data());
+  _exit(127);
+}
+
+int exit_status_of(pid_t pid) {
+  int wait_status = 0;
+  while (waitpid(pid, &wait_status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+}
+
+// Appends what FD has to INTO; false at its end.
+bool drain(int fd, std::string& into) {
+  char buffer[4096];
+  const ssize_t n = read(fd, buffer, sizeof buffer);
+  if (n > 0) into.append(buffer, static_cast<std::size_t>(n));
+  return n > 0 || (n < 0 && errno == EINTR);
+}
+
+}  // namespace
+
+CliRun run_cli(const std::vector<std::string>& args, const std::filesystem::path& working_folder,
+               const std::string& input) {
+  int in[2], out[2], err[2];
+  if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) std::abort();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(in[0], STDIN_FILENO);
+    dup2(out[1], STDOUT_FILENO);
+    dup2(err[1], STDERR_FILENO);
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+    exec_cli(args, working_folder);
+  }
+  close(in[0]);
+  close(out[1]);
+  close(err[1]);
+  // The input is small: it fits the pipe, so writing it first cannot block.
+  if (!input.empty() && write(in[1], input.data(), input.size()) < 0) std::abort();
+  close(in[1]);
+
+  CliRun run;
+  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  std::string* sinks[2] = {&run.out, &run.err};
+  int open_fds = 2;
+  while (open_fds > 0) {
+    if (poll(fds, 2, -1) < 0 && errno != EINTR) break;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      if (!drain(fds[i].fd, *sinks[i])) {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        --open_fds;
+      }
+    }
+  }
+  run.status = exit_status_of(pid);
+  return run;
+}
+
+TerminalRun run_cli_on_terminal(const std::vector<std::string>& args,
+                                const std::filesystem::path& working_folder,
+                                const std::string& typed) {
+  int terminal = -1;
+  const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+  if (pid < 0) std::abort();
+  if (pid == 0) exec_cli(args, working_folder);
+  // The terminal keeps typed lines until the tool reads them.
+  if (!typed.empty() && write(terminal, typed.data(), typed.size()) < 0) std::abort();
+  TerminalRun run;
+  // Reading the terminal fails (EIO) once the tool has ended.
+  while (drain(terminal, run.screen)) {
+  }
+  close(terminal);
+  run.status = exit_status_of(pid);
+  return run;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace testing_support

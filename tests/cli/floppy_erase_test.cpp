@@ -1,0 +1,95 @@
+// The erase question on a real 1.44 MB floppy: a tmpfs mounted on drive a:'s
+// folder in a private mount namespace of a child process, so nothing leaks
+// into the machine. Needs root; skipped where the mount is refused.
+
+#include "tests/cli/cli_fixture.h"
+
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <sched.h>
+
+namespace testing_support {
+namespace {
+
+constexpr int kCannotMount = 77;
+
+// Runs BODY in a child process with its own mount namespace; returns BODY's
+// result, or kCannotMount.
+int in_private_mount_namespace(const std::function<int()>& body) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (unshare(CLONE_NEWNS) != 0) _exit(kCannotMount);
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) _exit(kCannotMount);
+    _exit(body());
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct EraseCase {
+  const char* label;
+  std::vector<std::string> flags;
+  int status;
+  std::vector<std::string> floppy_after;
+  std::string says;  // a line of standard error
+};
+
+// Names the case in failure messages.
+void PrintTo(const EraseCase& erase, std::ostream* os) {
+  *os << erase.label;
+}
+
+class FloppyEraseTest : public CliTest, public ::testing::WithParamInterface<EraseCase> {};
+
+TEST_P(FloppyEraseTest, EraseOnlyWithItsFlag) {
+  const EraseCase& erase = GetParam();
+  // Exactly one 720 K split file of data: the set needs one disk.
+  write_random_file("c:\\src\\data.bin", 730'062);
+  const std::filesystem::path floppy = add_drive('a');
+
+  const int result = in_private_mount_namespace([&]() -> int {
+    if (mount("tmpfs", floppy.c_str(), "tmpfs", 0, "size=1440k") != 0) return kCannotMount;
+    // An old file leaves too little room for a split file.
+    write_random_file("a:\\old.bin", 1'000'000);
+    std::vector<std::string> args = {"split",  "data.bin", "--to", floppy.string(),
+                                     "--size", "720K",     "--yes"};
+    args.insert(args.end(), erase.flags.begin(), erase.flags.end());
+    const CliRun run = cli(args);
+    EXPECT_EQ(run.status, erase.status) << run.err;
+    EXPECT_TRUE(has_line(run.err, "Error!: Not enough disk space on drive: 'a:\\'")) << run.err;
+    EXPECT_TRUE(has_line(run.err, "Question: Erase ALL data on floppy disk?")) << run.err;
+    EXPECT_TRUE(has_line(run.err, erase.says)) << run.err;
+    EXPECT_EQ(list_dir("a:\\"), erase.floppy_after);
+    return ::testing::Test::HasFailure() ? 1 : 0;
+  });
+
+  if (result == kCannotMount)
+    GTEST_SKIP() << "this machine refuses a private mount namespace or a tmpfs mount "
+                    "(needs root and CAP_SYS_ADMIN)";
+  EXPECT_EQ(result, 0) << "the child process reported failures above";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, FloppyEraseTest,
+    ::testing::Values(EraseCase{"erase_floppy",
+                                {"--erase-floppy"},
+                                0,
+                                {"data.001"},
+                                "Split Finished:  1 files were created in \"a:\\\""},
+                      // No, then "Try Another Disk?" answered No: nothing is erased or written.
+                      EraseCase{"no_flag",
+                                {},
+                                1,
+                                {"old.bin"},
+                                "parvix-cli: the floppy is erased only with --erase-floppy"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+}  // namespace
+}  // namespace testing_support
