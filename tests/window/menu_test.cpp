@@ -1,0 +1,169 @@
+// The "Settings" menu, Help, About, Exit and the title-bar close.
+
+#include "platform/process.h"
+#include "tests/window/window_fixture.h"
+
+#include <QAction>
+#include <QPushButton>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace window_tests {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST_F(WindowTest, EachOptionToggleStoresAtOnce) {
+  const struct {
+    QAction* ui::Form1Controls::*item;
+    const char* key;
+  } cases[] = {
+      {&ui::Form1Controls::raw_split, ui::key::kRawSplit},
+      {&ui::Form1Controls::delete_orig, ui::key::kDelOrig},
+      {&ui::Form1Controls::delete_split, ui::key::kDelSplit},
+  };
+  for (const auto& c : cases) {
+    fs::remove(home_ / ui::kSettingsFile);
+    start();
+    QAction* item = this->c().*c.item;
+    ASSERT_FALSE(item->isChecked());
+
+    item->trigger();
+    EXPECT_TRUE(item->isChecked());
+    EXPECT_EQ(stored(c.key), "True") << c.key;
+    item->trigger();
+    EXPECT_FALSE(item->isChecked());
+    EXPECT_EQ(stored(c.key), "False") << c.key;
+
+    for (const char* other : {ui::key::kRawSplit, ui::key::kDelOrig, ui::key::kDelSplit,
+                              ui::key::kSrcDir, ui::key::kDestDir})
+      if (std::string(other) != c.key) {
+        EXPECT_EQ(stored(other), "") << other;
+      }
+  }
+}
+
+TEST_F(WindowTest, ArchiveCommandItemStoresTheTypedCommand) {
+  store(ui::key::kArchiveCmd, "tar cf # .");
+  start();
+  dialogs.script({Reply::typed("zip -r # .")});
+  c().archive_cmd->trigger();
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0].title, "Archive Command");
+  EXPECT_EQ(dialogs.boxes[0].default_text, "tar cf # .");
+  EXPECT_EQ(stored(ui::key::kArchiveCmd), "zip -r # .");
+}
+
+TEST_F(WindowTest, ExitSavesBothDirectoriesAndEnds) {
+  make_dir("c:\\src");
+  make_dir("c:\\dest");
+  store(ui::key::kSrcDir, "c:\\src");
+  store(ui::key::kDestDir, "c:\\dest");
+  start();
+  // Written even when nothing changed: an edit made meanwhile is overwritten.
+  store(ui::key::kSrcDir, "c:\\elsewhere");
+  store(ui::key::kDestDir, "");
+
+  QTest::mouseClick(c().Command1, Qt::LeftButton);
+
+  EXPECT_EQ(stored(ui::key::kSrcDir), "c:\\src");
+  EXPECT_EQ(stored(ui::key::kDestDir), "c:\\dest");
+  EXPECT_EQ(ends, 1);
+}
+
+TEST_F(WindowTest, AltXIsExit) {
+  make_dir("c:\\src");
+  start();
+  c().Dir1->set_path("c:\\src");
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  QTest::keyClick(window.get(), Qt::Key_X, Qt::AltModifier);
+  // An access key presses its button with a short animation.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ends == 1; }, 2000));
+  EXPECT_EQ(stored(ui::key::kSrcDir), "c:\\src");
+}
+
+TEST_F(WindowTest, TitleBarCloseEndsWithoutSaving) {
+  start();
+  window->close();
+  EXPECT_EQ(ends, 1);
+  EXPECT_EQ(stored(ui::key::kSrcDir), "");
+  EXPECT_EQ(stored(ui::key::kDestDir), "");
+}
+
+TEST_F(WindowTest, AboutBox) {
+  start();
+  dialogs.script({Reply::ok()});
+  c().about->trigger();
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0].text,
+            "Parvix for Windows 95 - ver. 1.5\n"
+            "Splits large files into pieces and joins them back.\n\n"
+            "The Parvix authors\n\n");
+  EXPECT_EQ(dialogs.boxes[0].style, 64);
+  EXPECT_EQ(dialogs.boxes[0].title, std::nullopt);
+}
+
+// Help starts the help viewer found on the search path; a stand-in records
+// what it was given.
+class HelpTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    saved_path_ = getenv("PATH") ? getenv("PATH") : "";
+  }
+  void TearDown() override {
+    setenv("PATH", saved_path_.c_str(), 1);
+    WindowTest::TearDown();
+  }
+
+  fs::path install_viewer() {
+    const fs::path bin = root_ / "bin";
+    fs::create_directories(bin);
+    const fs::path viewer = bin / "winhelp.exe";
+    std::ofstream(viewer) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '"
+                          << (root_ / "help-args").string() << ".tmp' && mv '"
+                          << (root_ / "help-args").string() << ".tmp' '"
+                          << (root_ / "help-args").string() << "'\n";
+    chmod(viewer.c_str(), 0755);
+    platform::prepend_to_search_path(bin.string());
+    return root_ / "help-args";
+  }
+
+  std::string saved_path_;
+};
+
+TEST_F(HelpTest, StartsTheViewerWithTheHelpFileAndReturns) {
+  const fs::path recorded = install_viewer();
+  start();
+  c().help->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(recorded); }, 10000));
+  std::ifstream in(recorded);
+  std::stringstream arguments;
+  arguments << in.rdbuf();
+  // start_dir is "c:\": the separator is added without looking.
+  EXPECT_EQ(arguments.str(), "c:\\\\wparvx95.hlp\n");
+  EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(HelpTest, WithoutAViewerShowsTheShortHelp) {
+  setenv("PATH", (root_ / "empty").c_str(), 1);
+  start();
+  dialogs.script({Reply::ok()});
+  c().help->trigger();
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  const std::string& text = dialogs.boxes[0].text;
+  const std::vector<std::string> parts = {"Split", "Join", "$PARVIX_HOME/drives",
+                                          (home_ / "drives").string(), "zip -r # ."};
+  for (const std::string& part : parts) EXPECT_NE(text.find(part), std::string::npos) << part;
+  EXPECT_EQ(dialogs.boxes[0].style, 64);
+  EXPECT_EQ(ends, 0);
+}
+
+}  // namespace
+}  // namespace window_tests

@@ -1,0 +1,204 @@
+// The real Qt boxes behind ui::Dialogs: each style code in use gives its
+// buttons, icon and default button; titles, input boxes, pointers, yield.
+
+#include "window/qt/qt_dialogs.h"
+
+#include "tests/window/window_fixture.h"
+
+#include <QAbstractButton>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace window_tests {
+namespace {
+
+using Button = QMessageBox::StandardButton;
+
+struct StyleCase {
+  int style;
+  std::vector<Button> buttons;  // left to right
+  QMessageBox::Icon icon;
+  Button default_button;  // what Enter presses
+  ui::Answer default_answer;
+};
+
+void PrintTo(const StyleCase& c, std::ostream* out) {
+  *out << "style " << c.style;
+}
+
+class MessageBoxStyle : public ::testing::TestWithParam<StyleCase> {
+ protected:
+  void SetUp() override { ensure_application(); }
+  ui::QtDialogs dialogs;
+};
+
+TEST_P(MessageBoxStyle, ShowsItsButtonsIconAndDefault) {
+  const StyleCase& expected = GetParam();
+  std::vector<Button> shown_buttons;
+  QMessageBox::Icon shown_icon{};
+  Button shown_default{};
+  when_box_opens([&](QWidget* widget) {
+    auto* box = qobject_cast<QMessageBox*>(widget);
+    ASSERT_NE(box, nullptr);
+    for (QAbstractButton* button : box->findChild<QDialogButtonBox*>()->buttons())
+      shown_buttons.push_back(box->standardButton(button));
+    shown_icon = box->icon();
+    shown_default = box->standardButton(box->defaultButton());
+    QTest::keyClick(box, Qt::Key_Return);
+  });
+
+  const ui::Answer answer = dialogs.message_box("text", expected.style, "Title");
+
+  std::sort(shown_buttons.begin(), shown_buttons.end());
+  auto expected_buttons = expected.buttons;
+  std::sort(expected_buttons.begin(), expected_buttons.end());
+  EXPECT_EQ(shown_buttons, expected_buttons);
+  EXPECT_EQ(shown_icon, expected.icon);
+  EXPECT_EQ(shown_default, expected.default_button);
+  EXPECT_EQ(answer, expected.default_answer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StylesInUse, MessageBoxStyle,
+    ::testing::Values(
+        StyleCase{0, {QMessageBox::Ok}, QMessageBox::NoIcon, QMessageBox::Ok, ui::Answer::kOk},
+        StyleCase{1,
+                  {QMessageBox::Ok, QMessageBox::Cancel},
+                  QMessageBox::NoIcon,
+                  QMessageBox::Ok,
+                  ui::Answer::kOk},
+        StyleCase{16, {QMessageBox::Ok}, QMessageBox::Critical, QMessageBox::Ok, ui::Answer::kOk},
+        StyleCase{36,
+                  {QMessageBox::Yes, QMessageBox::No},
+                  QMessageBox::Question,
+                  QMessageBox::Yes,
+                  ui::Answer::kYes},
+        StyleCase{48, {QMessageBox::Ok}, QMessageBox::Warning, QMessageBox::Ok, ui::Answer::kOk},
+        StyleCase{
+            64, {QMessageBox::Ok}, QMessageBox::Information, QMessageBox::Ok, ui::Answer::kOk},
+        StyleCase{292,
+                  {QMessageBox::Yes, QMessageBox::No},
+                  QMessageBox::Question,
+                  QMessageBox::No,
+                  ui::Answer::kNo}));
+
+class QtDialogsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ensure_application(); }
+  ui::QtDialogs dialogs;
+};
+
+TEST_F(QtDialogsTest, TheOtherButtonGivesItsAnswer) {
+  const struct {
+    int style;
+    Button press;
+    ui::Answer answer;
+  } cases[] = {
+      {1, QMessageBox::Cancel, ui::Answer::kCancel},
+      {36, QMessageBox::No, ui::Answer::kNo},
+      {292, QMessageBox::Yes, ui::Answer::kYes},
+  };
+  for (const auto& c : cases) {
+    when_box_opens([&](QWidget* widget) {
+      auto* box = qobject_cast<QMessageBox*>(widget);
+      ASSERT_NE(box, nullptr);
+      box->button(c.press)->click();
+    });
+    EXPECT_EQ(dialogs.message_box("text", c.style, "Title"), c.answer) << "style " << c.style;
+  }
+}
+
+TEST_F(QtDialogsTest, TitleAndTextAreShownAsGiven) {
+  const struct {
+    std::optional<std::string> title;
+    QString shown_title;
+  } cases[] = {
+      {std::nullopt, "Parvix for Windows 95"},
+      {std::string("ERROR!"), "ERROR!"},
+  };
+  for (const auto& c : cases) {
+    QString title, text;
+    Qt::TextFormat format{};
+    when_box_opens([&](QWidget* widget) {
+      auto* box = qobject_cast<QMessageBox*>(widget);
+      ASSERT_NE(box, nullptr);
+      title = box->windowTitle();
+      text = box->text();
+      format = box->textFormat();
+      QTest::keyClick(box, Qt::Key_Return);
+    });
+    dialogs.message_box("one\n\n<two>", ui::style::kOk, c.title);
+    EXPECT_EQ(title, c.shown_title);
+    // Two line feeds leave an empty line; "<" is not markup.
+    EXPECT_EQ(text, "one\n\n<two>");
+    EXPECT_EQ(format, Qt::PlainText);
+  }
+}
+
+TEST_F(QtDialogsTest, InputBoxGivesTheFieldOnOkAndNothingOnCancel) {
+  const struct {
+    QDialogButtonBox::StandardButton press;
+    std::string result;
+  } cases[] = {
+      {QDialogButtonBox::Ok, "zip -r # ."},
+      {QDialogButtonBox::Cancel, ""},
+  };
+  for (const auto& c : cases) {
+    QString title, default_text;
+    when_box_opens([&](QWidget* box) {
+      title = box->windowTitle();
+      auto* field = box->findChild<QLineEdit*>();
+      ASSERT_NE(field, nullptr);
+      default_text = field->text();
+      field->clear();
+      QTest::keyClicks(field, "zip -r # .");
+      box->findChild<QDialogButtonBox*>()->button(c.press)->click();
+    });
+    EXPECT_EQ(dialogs.input_box("Enter in the Archive command.", "Archive Command", "old"),
+              c.result);
+    EXPECT_EQ(title, "Archive Command");
+    EXPECT_EQ(default_text, "old");
+  }
+}
+
+TEST_F(QtDialogsTest, PointerShapes) {
+  QWidget window;
+  ui::QtDialogs window_dialogs(&window);
+  const struct {
+    ui::Pointer shape;
+    Qt::CursorShape cursor;
+  } cases[] = {
+      {ui::Pointer::kArrowHourglass, Qt::BusyCursor},
+      {ui::Pointer::kArrow, Qt::ArrowCursor},
+      {ui::Pointer::kHourglass, Qt::WaitCursor},
+  };
+  for (const auto& c : cases) {
+    window_dialogs.set_pointer(c.shape);
+    EXPECT_EQ(window.cursor().shape(), c.cursor);
+
+    window_dialogs.set_screen_pointer(c.shape);
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), c.cursor);
+  }
+  window_dialogs.set_pointer(ui::Pointer::kDefault);  // after the hourglass
+  EXPECT_EQ(window.cursor().shape(), Qt::ArrowCursor);
+  window_dialogs.set_screen_pointer(ui::Pointer::kDefault);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(QtDialogsTest, YieldRunsWhatWaitsAndReturnsWhenNothingDoes) {
+  dialogs.yield_to_events();  // nothing waits: must come back, not wait for an event
+  bool ran = false;
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [&] { ran = true; }, Qt::QueuedConnection);
+  EXPECT_FALSE(ran);
+  dialogs.yield_to_events();
+  EXPECT_TRUE(ran);
+}
+
+}  // namespace
+}  // namespace window_tests

@@ -1,0 +1,51 @@
+#pragma once
+// A file list: the files of one folder whose names match a pattern ("*.*",
+// "*.001"), sorted by name. Its selection is a bare file name. A click on a
+// line, or moving the selection with the keyboard, emits fileClicked.
+
+#include <QListWidget>
+
+#include <string>
+#include <vector>
+
+namespace ui {
+
+class FileList final : public QListWidget {
+  Q_OBJECT
+
+ public:
+  explicit FileList(QWidget* parent = nullptr);
+
+  std::string directory() const { return directory_; }
+  std::string pattern() const { return pattern_; }
+
+  // Shows the files of DOS_PATH, nothing selected. Throws platform::Error and
+  // keeps the list as it was when the folder cannot be read.
+  void set_directory(const std::string& dos_path);
+
+  // Shows the files matching PATTERN; the selected name stays selected when
+  // it still matches.
+  void set_pattern(const std::string& pattern);
+
+  // Reads the folder again, nothing selected; false (list as it was) when
+  // the folder cannot be read.
+  bool refresh();
+
+  // The selected bare name; "" when none.
+  std::string selected_name() const;
+
+ signals:
+  void fileClicked();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void show_files(const std::string& keep_selected);
+  void fill(const std::vector<std::string>& files, const std::string& keep_selected);
+
+  std::string directory_;
+  std::string pattern_ = "*.*";
+};
+
+}  // namespace ui

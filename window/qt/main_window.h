@@ -1,0 +1,115 @@
+#pragma once
+// Form1, the program's one window: the source lists on the left, the
+// destination lists on the right, Split or Join and the split size between
+// them, "&Go!" and "E&xit", the status label, the progress bar and the
+// "Settings" menu. It keeps the program's state and is the window the Go
+// command reads and writes.
+
+#include "engine/go_command.h"
+#include "window/diagnostic_log.h"
+#include "window/dialogs.h"
+#include "window/form_state.h"
+#include "window/qt/window_layout.h"
+#include "window/window_port.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+class Form1 final : public QMainWindow, public WindowPort {
+  Q_OBJECT
+
+ public:
+  // DIALOGS: null for the real Qt boxes; tests pass a scripted double,
+  // which must outlive the window.
+  explicit Form1(Dialogs* dialogs = nullptr);
+  ~Form1() override;
+
+  // Start-up, once, before the window is first shown. ARGUMENTS: the command
+  // line after the program's name (any one turns the log on).
+  void load(const std::vector<std::string>& arguments);
+
+  // The last step of Exit and of the title-bar close: ends the process at
+  // once. Tests put a step in its place that only records the call.
+  void set_end_process(std::function<void()> end_process) { end_process_ = std::move(end_process); }
+
+  const FormState& state() const { return form_; }
+  const Form1Controls& controls() const { return c_; }
+
+  // WindowPort
+  bool split_chosen() const override;
+  bool join_chosen() const override;
+  SizeOption size_option() const override;
+  std::string size_text() const override;
+  bool raw_split_checked() const override;
+  bool delete_orig_checked() const override;
+  bool delete_split_checked() const override;
+  std::string source_dir() const override;
+  std::string dest_dir() const override;
+  std::string file_list_dir() const override;
+  std::string selected_file() const override;
+  void set_status(const std::string& caption) override;
+  void show_progress(float fraction) override;
+  void reread_lists() override;
+
+ protected:
+  // The title-bar close box ends the program without Exit's steps.
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void connect_handlers();
+  void open_lists_on_current_directory();
+
+  // Buttons and option buttons (main_window.cpp).
+  void go();
+  void size_option_clicked(QRadioButton* option);
+  void split_chosen_clicked();
+  void join_chosen_clicked();
+  QList<QRadioButton*> size_options() const;
+
+  // Lists (main_window_lists.cpp).
+  void source_drive_changed();
+  void destination_drive_changed();
+  void source_directory_changed();
+  void file_clicked();
+  void directory_open_failed(const QString& path, int error_number);
+  void show_drive_not_ready();
+  void source_fall_back();
+  void destination_fall_back();
+
+  // Start-up and settings (main_window_startup.cpp).
+  void load_flags();
+  void restore_source_directory();
+  void restore_destination_directory();
+  void place_on_screen();
+
+  // Menu and buttons (main_window_menu.cpp).
+  void toggle_option(QAction* item, const char* key);
+  void exit_program();
+  void help();
+  void about();
+
+  std::unique_ptr<Dialogs> own_dialogs_;
+  Dialogs& dialogs_;
+  FormState form_;
+  DiagnosticLog log_;
+  Form1Controls c_;
+  engine::GoCommand go_;
+  std::function<void()> end_process_;
+
+  // A fall-back runs inside the handler it rescues; a failure inside the
+  // fall-back itself (drive c: not ready) must not start another one.
+  bool source_falling_back_ = false;
+  bool destination_falling_back_ = false;
+};
+
+// Where start-up puts the window's top-left corner: centred across the
+// screen and within the upper 85 % of its height.
+QPoint startup_position(const QSize& screen, const QSize& window);
+
+}  // namespace ui

@@ -1,0 +1,32 @@
+#pragma once
+// The dialogs of the Qt window: modal message and input boxes, the system
+// beep, pointer shapes, and a pass through the waiting events.
+
+#include "window/dialogs.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace ui {
+
+class QtDialogs final : public Dialogs {
+ public:
+  // Boxes open over WINDOW, and set_pointer shapes its pointer. WINDOW may
+  // be null: boxes then open on their own.
+  explicit QtDialogs(QWidget* window = nullptr) : window_(window) {}
+
+  Answer message_box(const std::string& text, int style,
+                     const std::optional<std::string>& title) override;
+  std::string input_box(const std::string& prompt, const std::string& title,
+                        const std::string& default_text) override;
+  void beep() override;
+  void set_pointer(Pointer shape) override;
+  void set_screen_pointer(Pointer shape) override;
+  void yield_to_events() override;
+
+ private:
+  QPointer<QWidget> window_;
+  bool screen_pointer_set_ = false;
+};
+
+}  // namespace ui
