@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Times parvix-cli split and join against coreutils split and cat on the same
 # files, alternating A B A B, and writes the table of medians to
-# bench/results.md. Every output is checked against the peer's.
+# bench/results.md. The output of every run is checked: each split file's
+# data (header record removed) equals the peer's piece of the same number,
+# and every joined file equals the source.
 #
 #   bench/run.sh [BUILD_DIR]     (make bench)
-# Environment: RUNS (default 5), SIZES_MIB (default "256 1024").
+# Environment: RUNS (default 5), SIZES_MIB (default "256 1024"), PLACES
+# (default "disk tmpfs": a folder beside the build, and /dev/shm when present).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -13,131 +16,228 @@ cli="$build/app/parvix-cli"
 window_bench="$build/bench/window_bench"
 runs=${RUNS:-5}
 sizes=${SIZES_MIB:-"256 1024"}
+where=${PLACES:-"disk tmpfs"}
 [ -x "$cli" ] || { echo "missing $cli: run make build first" >&2; exit 2; }
 [ -x /usr/bin/time ] || { echo "missing /usr/bin/time (package time)" >&2; exit 2; }
+[ "$runs" -ge 1 ] 2>/dev/null || { echo "RUNS must be a positive number" >&2; exit 2; }
 
 # The bench's own drive map: c: is the host root, so host paths map one to one.
 export PARVIX_HOME=$(mktemp -d)
 mkdir -p "$PARVIX_HOME/drives" && ln -s / "$PARVIX_HOME/drives/c:"
 
-places=("$build/bench-work")
-[ -d /dev/shm ] && [ -w /dev/shm ] && places+=("/dev/shm/parvix-bench-$$")
+places=()
+[[ " $where " == *" disk "* ]] && places+=("$build/bench-work")
+[[ " $where " == *" tmpfs "* ]] && [ -d /dev/shm ] && [ -w /dev/shm ] && places+=("/dev/shm/parvix-bench-$$")
+[ ${#places[@]} -gt 0 ] || { echo "PLACES names no usable place" >&2; exit 2; }
 cleanup() { rm -rf "${places[@]}" "$PARVIX_HOME"; }
 trap cleanup EXIT
 
-rows=()   # "place|operation|size|parvix_median|peer_median|parvix_rss|peer_rss"
+load_at_start=$(cut -d' ' -f1-3 /proc/loadavg)
+# One row per operation: place|operation|MiB|target|parvix wall|peer wall|
+# parvix cpu|peer cpu|parvix rss|peer rss (medians of seconds, largest KiB).
+rows=()
+place=""  # the folder being measured
 
-# measure OUT_VAR_SECONDS OUT_VAR_KB command...: wall seconds and peak RSS (KiB).
+# measure SERIES command...: one run of the command, its wall seconds, its
+# processor seconds (user + system) and its peak RSS (KiB) appended to the
+# arrays SERIES_wall, SERIES_cpu and SERIES_rss (for a SERIES ending in
+# "window", the seconds the window bench prints). The file system is synced
+# first, outside the timing, so that no run pays for the write-back of the
+# run before it. A failed run stops the bench with its output.
 measure() {
-  local -n seconds_out=$1 rss_out=$2
-  shift 2
-  local stats start end
-  stats=$(mktemp)
+  local series=$1
+  local -n wall_out="$1_wall" cpu_out="$1_cpu" rss_out="$1_rss"
+  shift
+  sync -f "$place" 2>/dev/null || sync
+  local stats output errors start end rss user system
+  stats=$(mktemp) output=$(mktemp) errors=$(mktemp)
   start=$(date +%s%N)
-  /usr/bin/time -f "%M" -o "$stats" "$@" >/dev/null 2>&1 </dev/null
+  if ! /usr/bin/time -f "%M %U %S" -o "$stats" "$@" >"$output" 2>"$errors" </dev/null; then
+    echo "failed: $*" >&2
+    cat "$output" "$errors" "$stats" >&2
+    exit 1
+  fi
   end=$(date +%s%N)
-  seconds_out=$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", (b - a) / 1e9 }')
-  rss_out=$(tail -n 1 "$stats")
-  rm -f "$stats"
+  read -r rss user system < <(tail -n 1 "$stats")
+  if [[ $series == *window ]]; then
+    # The window bench prints the seconds of its Go command alone: the
+    # start-up of a window is no part of the engine path.
+    wall_out+=("$(head -n 1 "$output")")
+  else
+    wall_out+=("$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", (b - a) / 1e9 }')")
+  fi
+  cpu_out+=("$(awk -v u="$user" -v s="$system" 'BEGIN { printf "%.2f", u + s }')")
+  rss_out+=("$rss")
+  rm -f "$stats" "$output" "$errors"
+}
+
+# new_series NAME...: empties the arrays of each series.
+new_series() {
+  local name
+  for name in "$@"; do eval "${name}_wall=() ${name}_cpu=() ${name}_rss=()"; done
 }
 
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { m = int((NR + 1) / 2); if (NR % 2) print v[m]; else printf "%.3f\n", (v[m] + v[m + 1]) / 2 }'; }
 max_of() { printf '%s\n' "$@" | sort -g | tail -n 1; }
 
-# Checks a parvix set against coreutils pieces: piece N of each holds the same
-# data once the header record of piece 1 is skipped.
+# The targets: on the disk split <= 0.8 x split and join <= 1.0 x cat, on
+# tmpfs both <= 1.1 x; the window <= 1.2 x the CLI.
+target_for() {
+  local operation=$1
+  case "$operation" in window*) echo 1.2; return ;; esac
+  case "$place" in
+    /dev/shm*) echo 1.1 ;;
+    *) case "$operation" in split*) echo 0.8 ;; *) echo 1.0 ;; esac ;;
+  esac
+}
+
+# add_row OPERATION MIB OURS PEER [PEER_RSS]: the medians of two series.
+add_row() {
+  local operation=$1 size=$2
+  local -n ours_wall="$3_wall" ours_cpu="$3_cpu" ours_rss="$3_rss"
+  local -n peer_wall="$4_wall" peer_cpu="$4_cpu" peer_rss="$4_rss"
+  local peer_memory=${5:-$(max_of "${peer_rss[@]}")}
+  rows+=("$place|$operation|$size|$(target_for "$operation")|$(median "${ours_wall[@]}")|$(median "${peer_wall[@]}")|$(median "${ours_cpu[@]}")|$(median "${peer_cpu[@]}")|$(max_of "${ours_rss[@]}")|$peer_memory")
+}
+
+# check_split OURS THEIRS NAME SIZE: piece N of the parvix set holds the same
+# data as the peer's piece N once the header record of piece 1 is skipped
+# (the name, two blanks, the size in leading-space form and "/").
 check_split() {
   local ours=$1 theirs=$2 name=$3 size=$4 header
   header=$(( ${#name} + ${#size} + 4 ))
   local count_ours count_theirs
-  count_ours=$(ls "$ours" | grep -c '\.[0-9][0-9][0-9]$')
+  count_ours=$(ls "$ours" | grep -c '\.[0-9][0-9][0-9]$' || true)
   count_theirs=$(ls "$theirs" | wc -l)
   [ "$count_ours" -eq "$count_theirs" ] || { echo "piece count differs: $count_ours vs $count_theirs" >&2; exit 1; }
-  local n
+  local n suffix skip
   for n in $(seq 1 "$count_ours"); do
-    local suffix
     suffix=$(printf '%03d' "$n")
-    if [ "$n" -eq 1 ]; then
-      cmp -s -i "$header:0" "$ours/${name%%.*}.$suffix" "$theirs/x$suffix" || { echo "piece $n differs" >&2; exit 1; }
-    else
-      cmp -s "$ours/${name%%.*}.$suffix" "$theirs/x$suffix" || { echo "piece $n differs" >&2; exit 1; }
-    fi
+    skip=0
+    [ "$n" -eq 1 ] && skip=$header
+    [ "$(stat -c %s "$ours/${name%%.*}.$suffix")" -eq $(( $(stat -c %s "$theirs/x$suffix") + skip )) ] \
+      || { echo "piece $n has the wrong length" >&2; exit 1; }
+    cmp -s -i "$skip:0" "$ours/${name%%.*}.$suffix" "$theirs/x$suffix" || { echo "piece $n differs" >&2; exit 1; }
   done
 }
 
-bench_place() {
-  local place=$1 size_mib
-  mkdir -p "$place"
-  for size_mib in $sizes; do
-    local source="$place/data$size_mib.bin" bytes=$((size_mib * 1024 * 1024))
-    head -c "$bytes" /dev/urandom >"$source"
-    local preset peer_bytes label
-    for preset in "1.44M:1457614" "100MEG:102400000"; do
-      label=${preset%%:*}
-      peer_bytes=${preset##*:}
-      local ours="$place/ours" theirs="$place/theirs" joined_ours="$place/joined-ours" joined_theirs="$place/joined-theirs"
-      local split_t=() split_peer_t=() split_m=() split_peer_m=() join_t=() join_peer_t=() join_m=() join_peer_m=()
-      local i s m
-      for i in $(seq 1 "$runs"); do
-        rm -rf "$ours" "$theirs" && mkdir -p "$ours" "$theirs"
-        measure s m "$cli" split "$source" --to "$ours" --size "$label" --yes
-        split_t+=("$s") split_m+=("$m")
-        measure s m split -b "$peer_bytes" -a 3 --numeric-suffixes=1 "$source" "$theirs/x"
-        split_peer_t+=("$s") split_peer_m+=("$m")
-      done
-      check_split "$ours" "$theirs" "data$size_mib.bin" "$bytes"
-      for i in $(seq 1 "$runs"); do
-        rm -rf "$joined_ours" "$joined_theirs" && mkdir -p "$joined_ours" "$joined_theirs"
-        measure s m "$cli" join "$ours/data$size_mib.001" --to "$joined_ours" --yes
-        join_t+=("$s") join_m+=("$m")
-        measure s m sh -c 'cat "$1"/x* > "$2"/data.bin' sh "$theirs" "$joined_theirs"
-        join_peer_t+=("$s") join_peer_m+=("$m")
-      done
-      cmp -s "$source" "$joined_ours/data$size_mib.bin" || { echo "parvix join differs from the source" >&2; exit 1; }
-      cmp -s "$source" "$joined_theirs/data.bin" || { echo "cat join differs from the source" >&2; exit 1; }
-      rows+=("$place|split $label|$size_mib|$(median "${split_t[@]}")|$(median "${split_peer_t[@]}")|$(max_of "${split_m[@]}")|$(max_of "${split_peer_m[@]}")")
-      rows+=("$place|join $label|$size_mib|$(median "${join_t[@]}")|$(median "${join_peer_t[@]}")|$(max_of "${join_m[@]}")|$(max_of "${join_peer_m[@]}")")
-      if [ -x "$window_bench" ]; then
-        local win_t=() cli_t=() win_m=()
-        for i in $(seq 1 "$runs"); do
-          rm -rf "$ours" && mkdir -p "$ours"
-          measure s m env QT_QPA_PLATFORM=offscreen "$window_bench" split "$source" "$ours" "$label"
-          win_t+=("$s") win_m+=("$m")
-          rm -rf "$ours" && mkdir -p "$ours"
-          measure s m "$cli" split "$source" --to "$ours" --size "$label" --yes
-          cli_t+=("$s")
-        done
-        check_split "$ours" "$theirs" "data$size_mib.bin" "$bytes"
-        rows+=("$place|window split $label (peer: cli)|$size_mib|$(median "${win_t[@]}")|$(median "${cli_t[@]}")|$(max_of "${win_m[@]}")|-")
-      fi
-      rm -rf "$ours" "$theirs" "$joined_ours" "$joined_theirs"
-      echo "done: $place $label $size_mib MiB" >&2
+# check_join SOURCE JOINED: the rebuilt file equals the source; then it goes.
+check_join() {
+  cmp -s "$1" "$2" || { echo "$2 differs from the source" >&2; exit 1; }
+  rm -f "$2"
+}
+
+bench_size() {
+  local size_mib=$1
+  local source="$place/data$size_mib.bin" bytes=$((size_mib * 1024 * 1024))
+  local name="data$size_mib.bin" ours="$place/ours" theirs="$place/theirs" joined="$place/joined"
+  head -c "$bytes" /dev/urandom >"$source"
+  local preset label peer_bytes i
+  for preset in "1.44M:1457614" "100MEG:102400000"; do
+    label=${preset%%:*}
+    peer_bytes=${preset##*:}
+    new_series split_ours split_peer join_ours join_peer
+    for i in $(seq 1 "$runs"); do
+      rm -rf "$ours" "$theirs" && mkdir -p "$ours" "$theirs"
+      measure split_ours "$cli" split "$source" --to "$ours" --size "$label" --yes
+      measure split_peer split -b "$peer_bytes" -a 3 --numeric-suffixes=1 "$source" "$theirs/x"
+      check_split "$ours" "$theirs" "$name" "$bytes"
     done
-    rm -f "$source"
+    for i in $(seq 1 "$runs"); do
+      rm -rf "$joined" && mkdir -p "$joined"
+      measure join_ours "$cli" join "$ours/data$size_mib.001" --to "$joined" --yes
+      check_join "$source" "$joined/$name"
+      measure join_peer sh -c 'cat "$1"/x* > "$2"' sh "$theirs" "$joined/$name"
+      check_join "$source" "$joined/$name"
+    done
+    add_row "split $label" "$size_mib" split_ours split_peer
+    add_row "join $label" "$size_mib" join_ours join_peer
+    if [ -x "$window_bench" ]; then bench_window "$label" "$size_mib"; fi
+    rm -rf "$ours" "$theirs" "$joined"
+    echo "done: $place $label $size_mib MiB" >&2
   done
-  rm -rf "$place"
+  rm -f "$source"
 }
 
-for place in "${places[@]}"; do bench_place "$place"; done
+# The same split and join through the window's engine path (offscreen, with
+# the progress bar and the event loop's turns live), against the CLI on the
+# same files. Needs the split set of the peer in $theirs for the check.
+bench_window() {
+  local label=$1 size_mib=$2
+  local source="$place/data$size_mib.bin" bytes=$((size_mib * 1024 * 1024))
+  local name="data$size_mib.bin" ours="$place/ours" theirs="$place/theirs" joined="$place/joined"
+  local i
+  new_series split_window split_cli join_window join_cli
+  for i in $(seq 1 "$runs"); do
+    rm -rf "$ours" && mkdir -p "$ours"
+    measure split_window env QT_QPA_PLATFORM=offscreen "$window_bench" split "$source" "$ours" "$label"
+    check_split "$ours" "$theirs" "$name" "$bytes"
+    rm -rf "$ours" && mkdir -p "$ours"
+    measure split_cli "$cli" split "$source" --to "$ours" --size "$label" --yes
+    check_split "$ours" "$theirs" "$name" "$bytes"
+  done
+  for i in $(seq 1 "$runs"); do
+    rm -rf "$joined" && mkdir -p "$joined"
+    measure join_window env QT_QPA_PLATFORM=offscreen "$window_bench" join "$ours/data$size_mib.001" "$joined"
+    check_join "$source" "$joined/$name"
+    measure join_cli "$cli" join "$ours/data$size_mib.001" --to "$joined" --yes
+    check_join "$source" "$joined/$name"
+  done
+  add_row "window split $label (peer: cli)" "$size_mib" split_window split_cli "-"
+  add_row "window join $label (peer: cli)" "$size_mib" join_window join_cli "-"
+}
+
+for place in "${places[@]}"; do
+  mkdir -p "$place"
+  for size_mib in $sizes; do bench_size "$size_mib"; done
+  rm -rf "$place"
+done
+
+mib() { [ "$1" = "-" ] && echo "-" || awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
 
 {
   echo "# Benchmark: parvix-cli against coreutils"
   echo
   echo "- Date: $(date -u '+%Y-%m-%d %H:%M UTC')"
   echo "- Machine: $(uname -srm), $(nproc) cores, $(awk '/MemTotal/ { printf "%.0f GiB", $2 / 1048576 }' /proc/meminfo), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
+  echo "- Load average at start and end: $load_at_start / $(cut -d' ' -f1-3 /proc/loadavg)"
   echo "- File systems: $(df -T "$build" | awk 'NR == 2 { print $2 }') (beside the build), tmpfs (/dev/shm)"
-  echo "- Runs: $runs per row, alternating parvix and peer; medians of wall time; peak RSS is the largest of the runs."
-  echo "- Peers: \`split -b 1457614 -a 3 --numeric-suffixes=1\`, \`split -b 102400000\`, \`cat pieces > out\`."
+  echo "- Runs: $runs per row, alternating parvix and peer; medians of wall time (the targets) and of processor time (user + system); each run starts after a sync, outputs removed outside the timing; peak RSS is the largest of the runs."
+  echo "- Peers: \`split -b 1457614 -a 3 --numeric-suffixes=1\`, \`split -b 102400000 -a 3 --numeric-suffixes=1\`, \`cat pieces > out\`; window rows: \`parvix-cli\` on the same file."
+  echo "- Window rows: the real window offscreen (bench/window_bench), the Go command timed from the click on \"&Go!\" to its end, with the bar painting and the event loop's turns live; its processor time and RSS are the whole program's, Qt start-up included."
+  echo "- Every output of every run checked: split files against the peer's pieces (header record removed), joined files against the source."
   echo
-  echo "| place | operation | MiB | parvix s | peer s | ratio | parvix RSS MiB | peer RSS MiB |"
-  echo "|---|---|---:|---:|---:|---:|---:|---:|"
+  echo "| place | operation | MiB | parvix s | peer s | ratio | target | met | parvix cpu s | peer cpu s | cpu ratio | parvix RSS MiB | peer RSS MiB |"
+  echo "|---|---|---:|---:|---:|---:|---:|---|---:|---:|---:|---:|---:|"
   for row in "${rows[@]}"; do
-    IFS='|' read -r place op size ours theirs rss_ours rss_theirs <<<"$row"
-    case $place in /dev/shm*) place=tmpfs ;; *) place=disk ;; esac
-    ratio=$(awk -v a="$ours" -v b="$theirs" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')
-    rss_a=$(awk -v k="$rss_ours" 'BEGIN { printf "%.1f", k / 1024 }')
-    rss_b=$([ "$rss_theirs" = "-" ] && echo "-" || awk -v k="$rss_theirs" 'BEGIN { printf "%.1f", k / 1024 }')
-    echo "| $place | $op | $size | $ours | $theirs | $ratio | $rss_a | $rss_b |"
+    IFS='|' read -r at op size target wall_a wall_b cpu_a cpu_b rss_a rss_b <<<"$row"
+    case $at in /dev/shm*) at=tmpfs ;; *) at=disk ;; esac
+    wall_ratio=$(ratio "$wall_a" "$wall_b")
+    met=$(awk -v r="$wall_ratio" -v t="$target" 'BEGIN { print (r != "-" && r <= t) ? "yes" : "no" }')
+    echo "| $at | $op | $size | $wall_a | $wall_b | $wall_ratio | $target | $met | $cpu_a | $cpu_b | $(ratio "$cpu_a" "$cpu_b") | $(mib "$rss_a") | $(mib "$rss_b") |"
   done
+  echo
+  echo "Peak memory of parvix-cli (target: under 30 MiB at the largest size, within 2 MiB of the smallest size's figure):"
+  echo
+  echo "| place | operation | smallest MiB | RSS MiB | largest MiB | RSS MiB | growth MiB | met |"
+  echo "|---|---|---:|---:|---:|---:|---:|---|"
+  printf '%s\n' "${rows[@]}" | awk -F'|' '
+    $2 !~ /^window/ {
+      key = $1 "|" $2
+      if (!(key in small) || $3 + 0 < small_size[key]) { small[key] = $9; small_size[key] = $3 + 0 }
+      if (!(key in large) || $3 + 0 > large_size[key]) { large[key] = $9; large_size[key] = $3 + 0 }
+      if (!(key in seen)) { seen[key] = 1; order[++n] = key }
+    }
+    END {
+      for (i = 1; i <= n; i++) {
+        key = order[i]
+        split(key, part, "|")
+        at = part[1] ~ /^\/dev\/shm/ ? "tmpfs" : "disk"
+        growth = (large[key] - small[key]) / 1024
+        met = (large[key] / 1024 < 30 && growth <= 2) ? "yes" : "no"
+        printf "| %s | %s | %d | %.1f | %d | %.1f | %.1f | %s |\n", at, part[2], small_size[key], small[key] / 1024, large_size[key], large[key] / 1024, growth, met
+      }
+    }'
 } >"$here/results.md"
 cat "$here/results.md"

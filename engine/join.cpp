@@ -1,6 +1,8 @@
 #include "engine/join.h"
 
 #include "disk/disk_services.h"
+#include "engine/copy_steps.h"
+#include "engine/deletion_checks.h"
 #include "engine/join_guards.h"
 #include "engine/join_names.h"
 #include "engine/set_format.h"
@@ -59,6 +61,7 @@ class Join {
     return !source_is_floppy() && window_.delete_split_checked() && !op_.disk_error_reported();
   }
   void delete_split_file_if_present(bool present);
+  void delete_joined_split_file();
   void paint_progress();
 
   Operation& op_;
@@ -140,7 +143,9 @@ void Join::open_split_file() {
 // was opened as empty and left nothing behind).
 void Join::delete_split_file_if_present(bool present) {
   op_.attempt([&] { channels().close(kSplitChannel); });
-  if (present) op_.attempt([&] { platform::delete_file(split_path_); });
+  // After a bad-disk error the length that made it look empty may be wrong.
+  if (present && !op_.disk_error_reported())
+    op_.attempt([&] { platform::delete_file(split_path_); });
 }
 
 void Join::finish_raw_join_at_empty_split_file() {
@@ -255,22 +260,16 @@ bool Join::rebuilt_file_exists() {
 void Join::copy_split_file() {
   if (!raw_join_) data_length_ = std::min(data_length_, stored_size_ - running_total_);
   log("before copy loop. (join): ");
-  auto& block = op_.block();
-  const std::int64_t blocks = data_length_ / static_cast<std::int64_t>(kBlockSize);
-  for (std::int64_t number = 1; number <= blocks; ++number) {
-    if (number % 2 == 0) op_.dialogs().yield_to_events();
-    op_.attempt([&] { channels().read(kSplitChannel, block); });
-    op_.attempt([&] { channels().write(kRebuiltChannel, block); });
-    running_total_ += kBlockSize;
-    piece_copied_ += kBlockSize;
+  const CopyEnds ends{kSplitChannel, kRebuiltChannel};
+  const auto block = static_cast<std::int64_t>(kBlockSize);
+  copy_whole_blocks(op_, ends, data_length_ / block, [&] {
+    running_total_ += block;
+    piece_copied_ += block;
     paint_progress();
-  }
+  });
   log("after main copy loop. (join): ");
-  const std::int64_t remainder = data_length_ % static_cast<std::int64_t>(kBlockSize);
-  for (std::int64_t i = 0; i < remainder; ++i) {
-    const std::byte value = op_.attempt([&] { return channels().read_byte(kSplitChannel); });
-    op_.attempt([&] { channels().write_byte(kRebuiltChannel, value); });
-  }
+  const std::int64_t remainder = data_length_ % block;
+  copy_single_bytes(op_, ends, remainder);
   running_total_ += remainder;
   piece_copied_ += remainder;
   paint_progress();
@@ -301,8 +300,7 @@ void Join::before_next_split_file() {
       op_.full_end();
     }
   } else if (may_delete_split_files()) {
-    split_files_deleted_ = true;
-    op_.attempt([&] { platform::delete_file(split_path_); });
+    delete_joined_split_file();
   }
   piece_copied_ = 0;
 }
@@ -315,8 +313,18 @@ void Join::finish() {
   log("Join is done.");
   // After a raw join split_path is the empty file already deleted.
   if (may_delete_split_files() && op_.attempt([&] { return platform::file_exists(split_path_); }))
-    op_.attempt([&] { platform::delete_file(split_path_); });
+    delete_joined_split_file();
   op_.full_end();
+}
+
+// The split file goes only once its bytes are in the rebuilt file on disk,
+// at the path where it stays; a check that fails keeps it.
+void Join::delete_joined_split_file() {
+  op_.attempt(
+      [&] { confirm_file_holds(channels(), kRebuiltChannel, form_.output_path, running_total_); });
+  if (!may_delete_split_files()) return;
+  split_files_deleted_ = true;
+  op_.attempt([&] { platform::delete_file(split_path_); });
 }
 
 }  // namespace

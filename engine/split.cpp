@@ -2,6 +2,8 @@
 
 #include "disk/archive_command.h"
 #include "disk/disk_services.h"
+#include "engine/copy_steps.h"
+#include "engine/deletion_checks.h"
 #include "engine/set_format.h"
 #include "engine/split_guards.h"
 #include "engine/split_plan.h"
@@ -150,28 +152,26 @@ class SplitRun {
     op_.attempt([&] { channels_.write(kSplitChannel, std::as_bytes(std::span(record))); });
   }
 
-  // Whole blocks, then the rest one byte at a time. A failed read or write
-  // that goes on still moves both channels on by its size.
+  // Whole blocks, then the rest one byte at a time, the bar painted after
+  // each block and after the rest. A failed read or write that goes on still
+  // moves both channels on by its size.
   void copy_data(std::int64_t data_length) {
     std::int64_t piece_copied = 0;
-    auto& block = op_.block();
-    const std::int64_t blocks = data_length / static_cast<std::int64_t>(kBlockSize);
-    for (std::int64_t number = 1; number <= blocks; ++number) {
-      if (number % 2 == 0) op_.dialogs().yield_to_events();
-      op_.attempt([&] { channels_.read(kSourceChannel, block); });
-      op_.attempt([&] { channels_.write(kSplitChannel, block); });
-      running_total_ += kBlockSize;
-      piece_copied += kBlockSize;
+    const auto paint = [&] {
       window_.show_progress(static_cast<float>(piece_copied) / static_cast<float>(data_length));
-    }
-    const std::int64_t rest = data_length % static_cast<std::int64_t>(kBlockSize);
-    for (std::int64_t i = 0; i < rest; ++i) {
-      const std::byte value = op_.attempt([&] { return channels_.read_byte(kSourceChannel); });
-      op_.attempt([&] { channels_.write_byte(kSplitChannel, value); });
-    }
+    };
+    const CopyEnds ends{kSourceChannel, kSplitChannel};
+    const auto block = static_cast<std::int64_t>(kBlockSize);
+    copy_whole_blocks(op_, ends, data_length / block, [&] {
+      running_total_ += block;
+      piece_copied += block;
+      paint();
+    });
+    const std::int64_t rest = data_length % block;
+    copy_single_bytes(op_, ends, rest);
     running_total_ += rest;
     piece_copied += rest;
-    window_.show_progress(static_cast<float>(piece_copied) / static_cast<float>(data_length));
+    paint();
   }
 
   void ask_for_next_disk() {
@@ -197,8 +197,19 @@ class SplitRun {
     op_.attempt([&] { channels_.close(kSourceChannel); });
     // Data written after a bad-disk error may be incomplete: keep the source.
     const bool source_on_floppy = disk::is_floppy_root(platform::dos_directory(source_path_));
-    if (!source_on_floppy && window_.delete_orig_checked() && !op_.disk_error_reported())
-      op_.attempt([&] { platform::delete_file(source_path_); });
+    if (!source_on_floppy && window_.delete_orig_checked() && !op_.disk_error_reported()) {
+      // The source goes only while every split file is whole where it was
+      // written (the disks taken out of a floppy drive cannot be looked at).
+      if (!disk::is_floppy_root(destination))
+        op_.attempt([&] { confirm_split_files_whole(written_, bytes_of_set()); });
+      if (!op_.disk_error_reported()) op_.attempt([&] { platform::delete_file(source_path_); });
+    }
+  }
+
+  // The data and, in a normal set, the header record.
+  std::int64_t bytes_of_set() const {
+    const auto header = raw_ ? 0 : header_record(source_name_, source_size_).size();
+    return source_size_ + static_cast<std::int64_t>(header);
   }
 
   void write_batch_file(const std::string& destination, std::int64_t created) {

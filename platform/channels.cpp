@@ -1,5 +1,6 @@
 #include "platform/channels.h"
 
+#include "platform/channel_slot.h"
 #include "platform/drive_map.h"
 #include "platform/errors.h"
 #include "platform/faults.h"
@@ -7,102 +8,29 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
+#include <linux/magic.h>
 
 namespace platform {
 
-namespace {
-
-// Large physical reads and writes; the program's 5000-byte blocks and single
-// bytes are served from this buffer.
-constexpr std::size_t kBufferSize = 1 << 20;
-
-bool readable(Access access) {
-  return access == Access::kReadBytes || access == Access::kWriteBytes ||
-         access == Access::kReadWriteBytes || access == Access::kInputText;
-}
-
-bool writable(Access access) {
-  return access == Access::kWriteBytes || access == Access::kReadWriteBytes ||
-         access == Access::kOutputText;
-}
-
-}  // namespace
+using detail::kBufferSize;
+using detail::readable;
+using detail::writable;
 
 namespace {
 
-// Notes the end of a write when the write returns or throws.
-template <class SlotType>
-struct WriteEndGuard {
-  SlotType& slot;
-  ~WriteEndGuard() { slot.written_end = std::max(slot.written_end, slot.position); }
-};
+// Whether the file system of FD hands copy_file_range the source's pages
+// without copying them first, as tmpfs does.
+bool copies_without_reading(int fd) {
+  struct statfs info;
+  return ::fstatfs(fd, &info) == 0 && info.f_type == TMPFS_MAGIC;
+}
 
 }  // namespace
-
-struct Channels::Slot {
-  int fd = -1;
-  std::string dos_path;
-  Access access = Access::kReadBytes;
-  bool exists = true;
-  std::int64_t position = 0;   // 0-based offset of the next byte read or written
-  std::int64_t file_size = 0;  // bytes on disk, as far as this channel has written them
-  // End of the furthest write, a failed one included: the file reaches at
-  // least this far when it is closed, so a failed last write leaves zeros
-  // rather than a short file.
-  std::int64_t written_end = 0;
-  // Read-ahead data, or pending writes when dirty.
-  std::vector<std::byte> buffer;
-  std::int64_t buffer_start = 0;
-  std::size_t buffer_length = 0;
-  bool dirty = false;
-
-  std::int64_t length() const {
-    const std::int64_t pending =
-        dirty ? buffer_start + static_cast<std::int64_t>(buffer_length) : 0;
-    return std::max({file_size, pending, written_end});
-  }
-
-  // Extends the file with zeros up to the end of the furthest write.
-  void extend_to_written_end() {
-    if (fd < 0 || !writable(access) || written_end <= file_size) return;
-    if (::ftruncate(fd, written_end) != 0) throw Error::from_errno(errno);
-    file_size = written_end;
-  }
-
-  void ensure_buffer() {
-    if (buffer.empty()) buffer.resize(kBufferSize);
-  }
-
-  // Writes the pending bytes; on failure they are dropped and the error thrown.
-  void flush_writes() {
-    if (!dirty) return;
-    std::size_t done = 0;
-    int failure = 0;
-    while (done < buffer_length) {
-      const ssize_t n = ::pwrite(fd, buffer.data() + done, buffer_length - done,
-                                 buffer_start + static_cast<std::int64_t>(done));
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        failure = errno;
-        break;
-      }
-      done += static_cast<std::size_t>(n);
-    }
-    file_size = std::max(file_size, buffer_start + static_cast<std::int64_t>(done));
-    dirty = false;
-    buffer_length = 0;
-    if (failure) throw Error::from_errno(failure);
-  }
-
-  void drop_read_ahead() {
-    if (!dirty) buffer_length = 0;
-  }
-};
 
 Channels::Channels() = default;
 
@@ -125,6 +53,8 @@ const Channels::Slot& Channels::open_slot(int channel) const {
 void Channels::open(int channel, std::string_view dos_path, Access access) {
   if (channel < kFirstChannel || channel > kLastChannel) throw Error(err::kBadFileNameOrNumber);
   if (slots_[channel]) throw Error(err::kFileAlreadyOpen);
+  // The file about to be opened may be the one a pending copy goes to.
+  settle_copy();
   check_fault(FaultOp::kOpen, channel);
   const auto host = host_path(dos_path);
 
@@ -168,6 +98,8 @@ void Channels::open(int channel, std::string_view dos_path, Access access) {
   }
   slot->fd = fd;
   slot->file_size = info.st_size;
+  slot->kernel_copy = writable(access) && copies_without_reading(fd);
+  slot->buffer = std::move(spare_buffers_[channel]);
   slots_[channel] = std::move(slot);
 }
 
@@ -178,16 +110,23 @@ void Channels::close_as_written(int channel) {
 
 void Channels::close(int channel) {
   if (channel < kFirstChannel || channel > kLastChannel || !slots_[channel]) return;
-  std::unique_ptr<Slot> slot = std::move(slots_[channel]);
   // The channel is closed whatever happens below.
   int failure = 0;
+  try {
+    settle_copy_of(channel);
+  } catch (const Error& error) {
+    failure = error.number();
+  }
+  if (taken_.from == channel) taken_ = Taken{};
+  std::unique_ptr<Slot> slot = std::move(slots_[channel]);
   try {
     slot->flush_writes();
     slot->extend_to_written_end();
   } catch (const Error& error) {
-    failure = error.number();
+    if (!failure) failure = error.number();
   }
   if (slot->fd >= 0 && ::close(slot->fd) != 0 && !failure) failure = error_number_from_errno(errno);
+  spare_buffers_[channel] = std::move(slot->buffer);
   check_fault(FaultOp::kClose, channel);
   if (failure) throw Error(failure);
 }
@@ -216,6 +155,7 @@ bool Channels::file_exists(int channel) const {
 std::int64_t Channels::length(int channel) {
   Slot& slot = open_slot(channel);
   check_fault(FaultOp::kLength, channel);
+  settle_copy_of(channel);
   return slot.length();
 }
 
@@ -235,6 +175,7 @@ void Channels::read(int channel, std::span<std::byte> into) {
   if (!readable(slot.access)) throw Error(err::kBadFileMode);
   try {
     check_fault(FaultOp::kReadBlock, channel);
+    settle_copy_of(channel);
   } catch (const Error& error) {
     fail(error);
   }
@@ -254,7 +195,7 @@ void Channels::read(int channel, std::span<std::byte> into) {
     if (at >= slot.buffer_start && at < buffer_end) {
       const auto offset = static_cast<std::size_t>(at - slot.buffer_start);
       const std::size_t chunk = std::min(into.size() - done, slot.buffer_length - offset);
-      std::memcpy(into.data() + done, slot.buffer.data() + offset, chunk);
+      std::memcpy(into.data() + done, slot.buffer.get() + offset, chunk);
       done += chunk;
       continue;
     }
@@ -265,7 +206,7 @@ void Channels::read(int channel, std::span<std::byte> into) {
       if (got > 0) done += static_cast<std::size_t>(got);
     } else {
       slot.ensure_buffer();
-      got = ::pread(slot.fd, slot.buffer.data(), kBufferSize, at);
+      got = ::pread(slot.fd, slot.buffer.get(), kBufferSize, at);
       slot.buffer_start = at;
       slot.buffer_length = got > 0 ? static_cast<std::size_t>(got) : 0;
     }
@@ -286,6 +227,7 @@ std::byte Channels::read_byte(int channel) {
   };
   try {
     check_fault(FaultOp::kReadByte, channel);
+    settle_copy_of(channel);
   } catch (const Error& error) {
     fail(error);
   }
@@ -302,7 +244,7 @@ std::byte Channels::read_byte(int channel) {
   slot.ensure_buffer();
   ssize_t got;
   do {
-    got = ::pread(slot.fd, slot.buffer.data(), kBufferSize, slot.position);
+    got = ::pread(slot.fd, slot.buffer.get(), kBufferSize, slot.position);
   } while (got < 0 && errno == EINTR);
   if (got < 0) fail(Error::from_errno(errno));
   if (got == 0) fail(Error(err::kInputPastEnd));
@@ -314,100 +256,48 @@ std::byte Channels::read_byte(int channel) {
 
 void Channels::write(int channel, std::span<const std::byte> from) {
   Slot& slot = open_slot(channel);
-  WriteEndGuard<Slot> note_end{slot};
-  const auto n = static_cast<std::int64_t>(from.size());
+  WriteEndGuard note_end{slot};
   if (!writable(slot.access)) throw Error(err::kBadFileMode);
   try {
     check_fault(FaultOp::kWriteBlock, channel);
+    settle_copy_of(channel);
   } catch (const Error&) {
-    slot.position += n;  // a failed write still moves on
+    slot.position += static_cast<std::int64_t>(from.size());  // a failed write still moves on
     throw;
   }
-  slot.drop_read_ahead();
-  const std::int64_t buffer_end = slot.buffer_start + static_cast<std::int64_t>(slot.buffer_length);
-  const bool appends =
-      slot.dirty && slot.position == buffer_end && slot.buffer_length + from.size() <= kBufferSize;
-  if (!appends) {
-    try {
-      slot.flush_writes();
-    } catch (const Error&) {
-      slot.position += n;
-      throw;
-    }
-    slot.buffer_start = slot.position;
-    slot.buffer_length = 0;
-    if (from.size() >= kBufferSize) {
-      // Large writes go straight to the file.
-      std::size_t done = 0;
-      while (done < from.size()) {
-        const ssize_t w = ::pwrite(slot.fd, from.data() + done, from.size() - done,
-                                   slot.position + static_cast<std::int64_t>(done));
-        if (w < 0 && errno == EINTR) continue;
-        if (w < 0) {
-          const int e = errno;
-          slot.position += n;
-          throw Error::from_errno(e);
-        }
-        done += static_cast<std::size_t>(w);
-      }
-      slot.position += n;
-      slot.file_size = std::max(slot.file_size, slot.position);
-      return;
-    }
-  }
-  slot.ensure_buffer();
-  std::memcpy(slot.buffer.data() + slot.buffer_length, from.data(), from.size());
-  slot.buffer_length += from.size();
-  slot.dirty = true;
-  slot.position += n;
-  if (slot.buffer_length == kBufferSize) slot.flush_writes();
+  slot.put(from.data(), from.size());
 }
 
 void Channels::write_byte(int channel, std::byte value) {
   Slot& slot = open_slot(channel);
-  WriteEndGuard<Slot> note_end{slot};
-  if (slot.dirty && writable(slot.access) &&
+  WriteEndGuard note_end{slot};
+  if (!writable(slot.access)) throw Error(err::kBadFileMode);
+  try {
+    check_fault(FaultOp::kWriteByte, channel);
+    settle_copy_of(channel);
+  } catch (const Error&) {
+    ++slot.position;
+    throw;
+  }
+  if (slot.dirty &&
       slot.position == slot.buffer_start + static_cast<std::int64_t>(slot.buffer_length) &&
       slot.buffer_length < kBufferSize) {
-    try {
-      check_fault(FaultOp::kWriteByte, channel);
-    } catch (const Error&) {
-      ++slot.position;
-      throw;
-    }
     slot.buffer[slot.buffer_length++] = value;
     ++slot.position;
     if (slot.buffer_length == kBufferSize) slot.flush_writes();
     return;
   }
-  if (!writable(slot.access)) throw Error(err::kBadFileMode);
-  try {
-    check_fault(FaultOp::kWriteByte, channel);
-  } catch (const Error&) {
-    ++slot.position;
-    throw;
-  }
-  slot.drop_read_ahead();
-  try {
-    slot.flush_writes();
-  } catch (const Error&) {
-    ++slot.position;
-    throw;
-  }
-  slot.ensure_buffer();
-  slot.buffer_start = slot.position;
-  slot.buffer[0] = value;
-  slot.buffer_length = 1;
-  slot.dirty = true;
-  ++slot.position;
+  slot.put(&value, 1);
 }
 
 void Channels::write_line(int channel, std::string_view text) {
   Slot& slot = open_slot(channel);
-  WriteEndGuard<Slot> note_end{slot};
+  WriteEndGuard note_end{slot};
   if (!writable(slot.access)) throw Error(err::kBadFileMode);
+  settle_copy_of(channel);
   std::string line(text);
   line += "\r\n";
+  // Unlike a block, a line that cannot be written leaves the position where it was.
   slot.drop_read_ahead();
   const std::int64_t buffer_end = slot.buffer_start + static_cast<std::int64_t>(slot.buffer_length);
   if (!(slot.dirty && slot.position == buffer_end &&
@@ -420,14 +310,16 @@ void Channels::write_line(int channel, std::string_view text) {
     throw Error(err::kBadFileNameOrNumber);  // far beyond any line the program writes
   }
   slot.ensure_buffer();
-  std::memcpy(slot.buffer.data() + slot.buffer_length, line.data(), line.size());
+  std::memcpy(slot.buffer.get() + slot.buffer_length, line.data(), line.size());
   slot.buffer_length += line.size();
   slot.dirty = true;
   slot.position += static_cast<std::int64_t>(line.size());
 }
 
 void Channels::flush(int channel) {
-  open_slot(channel).flush_writes();
+  Slot& slot = open_slot(channel);
+  settle_copy_of(channel);
+  slot.flush_writes();
 }
 
 Channels& channels() {

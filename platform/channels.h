@@ -68,11 +68,60 @@ class Channels {
   // Pushes buffered writes to the file (and the line to the disk for the log).
   void flush(int channel);
 
+  // The copy path, for data that goes from one file to another unchanged.
+  // take() is a block read of COUNT bytes of FROM and take_byte() a read of
+  // one byte, with the checks, errors and position moves of read() and
+  // read_byte(); pass_on() then writes what was taken to TO with the checks,
+  // errors and position moves of write() or write_byte(). A failed take
+  // passes on zeros. The bytes themselves never pass through the caller's
+  // memory: they are read from FROM's file straight into TO's buffer in
+  // large reads (or, on tmpfs, copied file to file by the system), and TO's
+  // file is written in whole megabytes at megabyte boundaries. Any other use
+  // of either channel, and any open, completes the outstanding copy first.
+  void take(int from, std::size_t count);
+  void take_byte(int from);
+  void pass_on(int to);
+
  private:
   struct Slot;
+  struct WriteEndGuard;
+  // What the last take read, until pass_on writes it.
+  struct Taken {
+    bool valid = false;
+    int from = 0;
+    std::int64_t offset = 0;  // in FROM's file
+    std::size_t count = 0;
+    bool zeros = false;  // the take failed
+    bool single_byte = false;
+  };
+  // Bytes passed on but not read yet: one run of FROM's file, grown while
+  // takes and passes follow each other in both files, bound for TO's buffer
+  // right behind the bytes it holds. Empty when LENGTH is 0.
+  struct PendingCopy {
+    int from = 0;
+    int to = 0;
+    std::int64_t from_offset = 0;
+    std::int64_t length = 0;
+    std::int64_t window_end = 0;  // where TO's buffer is full: the run ends there at the latest
+  };
+
   Slot& open_slot(int channel);
   const Slot& open_slot(int channel) const;
+  void take_from(int from, std::size_t count, bool single_byte);
+  bool extends_run(const Slot& to_slot, int to, int from, std::int64_t from_offset) const;
+  void pass_on_copy(Slot& to_slot, int to, const Taken& taken);
+  void begin_run(Slot& to_slot, int to, int from, std::int64_t from_offset);
+  // Makes the pending copy (into TO's buffer, or file to file); on failure
+  // the run is dropped and the error thrown.
+  void settle_copy();
+  bool copy_in_kernel(const Slot& from, Slot& to, const PendingCopy& run);
+  void settle_copy_of(int channel);
+
   std::unique_ptr<Slot> slots_[kLastChannel + 1];
+  Taken taken_;
+  PendingCopy pending_;
+  // Buffers of closed channels, kept for the channel's next open.
+  std::unique_ptr<std::byte[]> spare_buffers_[kLastChannel + 1];
 };
 
 // The process-wide channel table.

@@ -3,6 +3,7 @@
 #include "platform/errors.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <vector>
 
 namespace platform {
@@ -14,6 +15,7 @@ struct ArmedFault {
   int remaining;
   int errno_value;
   int channel;
+  std::function<void()> action;  // set: runs instead of the failure
 };
 
 std::vector<ArmedFault>& armed() {
@@ -24,7 +26,11 @@ std::vector<ArmedFault>& armed() {
 }  // namespace
 
 void inject_fault(FaultOp op, int nth, int errno_value, int channel) {
-  armed().push_back({op, nth, errno_value, channel});
+  armed().push_back({op, nth, errno_value, channel, {}});
+}
+
+void inject_action(FaultOp op, int nth, std::function<void()> action, int channel) {
+  armed().push_back({op, nth, 0, channel, std::move(action)});
 }
 
 void clear_faults() {
@@ -34,12 +40,18 @@ void clear_faults() {
 void check_fault(FaultOp op, int channel) {
   auto& faults = armed();
   if (faults.empty()) return;  // the usual case: one test of an empty vector
-  for (auto it = faults.begin(); it != faults.end(); ++it) {
-    if (it->op != op || (it->channel != kAnyChannel && it->channel != channel)) continue;
-    if (--it->remaining > 0) continue;
-    const int errno_value = it->errno_value;
-    faults.erase(it);
-    throw Error::from_errno(errno_value);
+  // By index: an action may arm or clear faults while it runs.
+  for (std::size_t i = 0; i < faults.size();) {
+    ArmedFault& fault = faults[i];
+    if (fault.op != op || (fault.channel != kAnyChannel && fault.channel != channel) ||
+        --fault.remaining > 0) {
+      ++i;
+      continue;
+    }
+    ArmedFault due = std::move(fault);
+    faults.erase(faults.begin() + static_cast<std::ptrdiff_t>(i));
+    if (!due.action) throw Error::from_errno(due.errno_value);
+    due.action();
   }
 }
 

@@ -4,6 +4,7 @@
 // reported exactly as a real failure would be (the mapped error number, and a
 // failed read or write still advances its channel's position).
 
+#include <functional>
 #include <optional>
 
 namespace platform {
@@ -26,6 +27,10 @@ inline constexpr int kAnyChannel = 0;
 // fails with ERRNO_VALUE. With a CHANNEL, only operations on that channel
 // count (open, read, write, length, close). Several faults may be armed.
 void inject_fault(FaultOp op, int nth, int errno_value, int channel = kAnyChannel);
+// Arms an event instead of a failure: ACTION runs just before the NTH
+// operation of kind OP from now, which then goes ahead as usual (a test
+// removes a folder at that very moment, say).
+void inject_action(FaultOp op, int nth, std::function<void()> action, int channel = kAnyChannel);
 void clear_faults();
 
 // Called by the platform services before each operation: throws the armed

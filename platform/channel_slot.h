@@ -1,0 +1,84 @@
+#pragma once
+// The inside of one open channel, shared by the channel table (channels.cpp)
+// and its file-to-file copy path (channel_copy.cpp). Nothing outside
+// platform/ includes this.
+
+#include "platform/channels.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+namespace detail {
+
+// Large physical reads and writes; the program's 5000-byte blocks and single
+// bytes are served from this buffer.
+inline constexpr std::size_t kBufferSize = 1 << 20;
+
+inline bool readable(Access access) {
+  return access == Access::kReadBytes || access == Access::kWriteBytes ||
+         access == Access::kReadWriteBytes || access == Access::kInputText;
+}
+
+inline bool writable(Access access) {
+  return access == Access::kWriteBytes || access == Access::kReadWriteBytes ||
+         access == Access::kOutputText;
+}
+
+}  // namespace detail
+
+struct Channels::Slot {
+  int fd = -1;
+  std::string dos_path;
+  Access access = Access::kReadBytes;
+  bool exists = true;
+  std::int64_t position = 0;   // 0-based offset of the next byte read or written
+  std::int64_t file_size = 0;  // bytes on disk, as far as this channel has written them
+  // End of the furthest write, a failed one included: the file reaches at
+  // least this far when it is closed, so a failed last write leaves zeros
+  // rather than a short file.
+  std::int64_t written_end = 0;
+  // Read-ahead data, or pending writes when dirty. kBufferSize bytes, left
+  // uninitialised and handed from one open of the channel to the next.
+  std::unique_ptr<std::byte[]> buffer;
+  std::int64_t buffer_start = 0;
+  std::size_t buffer_length = 0;
+  bool dirty = false;
+  // The file system reads a file for copy_file_range without copying it
+  // (tmpfs): the copy path then has the system copy file to file instead of
+  // reading into the buffer.
+  bool kernel_copy = false;
+
+  // Length of the file with the buffered writes and failed writes counted.
+  std::int64_t length() const {
+    const std::int64_t pending =
+        dirty ? buffer_start + static_cast<std::int64_t>(buffer_length) : 0;
+    return std::max({file_size, pending, written_end});
+  }
+  // Extends the file with zeros up to the end of the furthest write.
+  void extend_to_written_end();
+  void ensure_buffer();
+  // Writes the pending bytes; on failure they are dropped and the error thrown.
+  void flush_writes();
+  void drop_read_ahead();
+  // Writes N bytes of DATA (zeros when DATA is null) at the position through
+  // the buffer and moves the position on by N, also when the write fails.
+  void put(const std::byte* data, std::size_t n);
+
+ private:
+  void put_chunk(const std::byte* data, std::size_t n);
+};
+
+// Notes the end of a write when the write returns or throws.
+struct Channels::WriteEndGuard {
+  Slot& slot;
+  ~WriteEndGuard() {
+    if (slot.written_end < slot.position) slot.written_end = slot.position;
+  }
+};
+
+}  // namespace platform

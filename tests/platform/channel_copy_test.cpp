@@ -1,0 +1,322 @@
+// The channels' copy path (take, take_byte, pass_on) against the plain path
+// (read into memory, then write): the same files, errors and positions, with
+// and without failures, while the bytes go file to file.
+
+#include "platform/channels.h"
+#include "platform/drive_map.h"
+#include "platform/errors.h"
+#include "platform/faults.h"
+#include "tests/support/temp_home.h"
+
+#include <errno.h>
+#include <sys/statfs.h>
+#include <unistd.h>
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <linux/magic.h>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using platform::Access;
+using platform::FaultOp;
+
+constexpr std::size_t kBlock = 5000;
+constexpr int kSource = 1;
+constexpr int kDestination = 2;
+const std::string kHeader = "data.bin  3500000/";
+
+int error_of(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const platform::Error& error) {
+    return error.number();
+  }
+  return 0;
+}
+
+// What a copy left behind: the error of every step in order, the positions
+// of both channels and the destination file.
+struct Outcome {
+  std::vector<int> errors;
+  std::int64_t source_position = 0;
+  std::int64_t destination_position = 0;
+  std::int64_t destination_length = 0;
+  std::string file;
+};
+
+struct Fault {
+  FaultOp op;
+  int nth;
+  int errno_value;
+  int channel;
+};
+
+class ChannelCopy : public testing_support::TempHome {
+ protected:
+  void SetUp() override {
+    TempHome::SetUp();
+    source = testing_support::random_bytes(3'500'000, 11);
+    write_file("c:\\source", source);
+  }
+
+  void TearDown() override {
+    TempHome::TearDown();
+    if (!tmpfs_folder_.empty()) std::filesystem::remove_all(tmpfs_folder_);
+  }
+
+  // Maps t: to a new folder on tmpfs, where the system copies file to file;
+  // false when there is none.
+  bool add_tmpfs_drive() {
+    std::string pattern = "/dev/shm/parvix-copy-XXXXXX";
+    if (!mkdtemp(pattern.data())) return false;
+    tmpfs_folder_ = pattern;
+    struct statfs info;
+    if (statfs(pattern.c_str(), &info) != 0 || info.f_type != TMPFS_MAGIC) return false;
+    platform::map_drive('t', tmpfs_folder_);
+    write_file("t:\\source", source);
+    return true;
+  }
+
+  // The header record, BLOCKS whole blocks and BYTES single bytes from the
+  // source to a new file, each step's error noted and the copy going on, as
+  // the split does after a bad-disk error. Through the copy path when
+  // COPY_PATH, else through memory.
+  Outcome copy(bool copy_path, std::size_t blocks, std::size_t bytes,
+               const std::optional<Fault>& fault, const std::string& from = "c:\\source",
+               const std::string& to_drive = "c:") {
+    platform::clear_faults();
+    if (fault) platform::inject_fault(fault->op, fault->nth, fault->errno_value, fault->channel);
+    const std::string target = to_drive + (copy_path ? "\\by-copy" : "\\by-memory");
+    Outcome outcome;
+    const auto step = [&](const std::function<void()>& action) {
+      outcome.errors.push_back(error_of(action));
+    };
+    ch.open(kSource, from, Access::kReadBytes);
+    ch.open(kDestination, target, Access::kWriteBytes);
+    ch.write(kDestination, std::as_bytes(std::span(kHeader)));
+    std::array<std::byte, kBlock> block{};
+    std::byte value{};
+    for (std::size_t i = 0; i < blocks; ++i) {
+      if (copy_path) {
+        step([&] { ch.take(kSource, kBlock); });
+        step([&] { ch.pass_on(kDestination); });
+      } else {
+        step([&] { ch.read(kSource, block); });
+        step([&] { ch.write(kDestination, block); });
+      }
+    }
+    for (std::size_t i = 0; i < bytes; ++i) {
+      if (copy_path) {
+        step([&] { ch.take_byte(kSource); });
+        step([&] { ch.pass_on(kDestination); });
+      } else {
+        step([&] {
+          value = std::byte{0};  // a failed byte read gives a zero
+          value = ch.read_byte(kSource);
+        });
+        step([&] { ch.write_byte(kDestination, value); });
+      }
+    }
+    outcome.source_position = ch.position(kSource);
+    outcome.destination_position = ch.position(kDestination);
+    outcome.destination_length = ch.length(kDestination);
+    ch.close(kSource);
+    ch.close(kDestination);
+    outcome.file = read_file(target);
+    return outcome;
+  }
+
+  platform::Channels& ch = platform::channels();
+  std::string source;
+
+ private:
+  std::filesystem::path tmpfs_folder_;
+};
+
+struct CopyCase {
+  const char* what;
+  std::size_t blocks;
+  std::size_t bytes;
+  std::optional<Fault> fault;
+  // Where the source's bytes arrive as zeros in the copy (data offsets).
+  std::size_t zero_from;
+  std::size_t zero_length;
+};
+
+// Which files the copy runs between: on tmpfs the system copies file to
+// file; from another file system it cannot, and the bytes go through the
+// destination's buffer as they do between two disk files.
+struct Route {
+  const char* what;
+  bool source_on_tmpfs;
+  bool destination_on_tmpfs;
+};
+
+class CopyPathMatchesMemoryPath
+    : public ChannelCopy,
+      public ::testing::WithParamInterface<std::tuple<Route, CopyCase>> {};
+
+TEST_P(CopyPathMatchesMemoryPath, SameFileErrorsAndPositions) {
+  const auto& [route, c] = GetParam();
+  if ((route.source_on_tmpfs || route.destination_on_tmpfs) && !add_tmpfs_drive())
+    GTEST_SKIP() << "no tmpfs at /dev/shm";
+  const std::string from = route.source_on_tmpfs ? "t:\\source" : "c:\\source";
+  const std::string to_drive = route.destination_on_tmpfs ? "t:" : "c:";
+  const Outcome by_memory = copy(false, c.blocks, c.bytes, c.fault, from, to_drive);
+  const Outcome by_copy = copy(true, c.blocks, c.bytes, c.fault, from, to_drive);
+
+  EXPECT_EQ(by_copy.errors, by_memory.errors);
+  EXPECT_EQ(by_copy.source_position, by_memory.source_position);
+  EXPECT_EQ(by_copy.destination_position, by_memory.destination_position);
+  EXPECT_EQ(by_copy.destination_length, by_memory.destination_length);
+  EXPECT_TRUE(by_copy.file == by_memory.file) << "the files differ";
+
+  // And both hold what they should: the header, then the source's bytes with
+  // the failed step's share as zeros.
+  const std::size_t data_length = c.blocks * kBlock + c.bytes;
+  std::string expected = kHeader + source.substr(0, data_length);
+  expected.replace(kHeader.size() + c.zero_from, c.zero_length, c.zero_length, '\0');
+  ASSERT_EQ(by_copy.file.size(), expected.size());
+  EXPECT_TRUE(by_copy.file == expected) << "the copy does not hold the source";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CopyPathMatchesMemoryPath,
+    ::testing::Combine(
+        ::testing::Values(Route{"DiskToDisk", false, false}, Route{"TmpfsToTmpfs", true, true},
+                          Route{"DiskToTmpfs", false, true}),
+        ::testing::Values(
+            // 690 blocks cross three megabyte boundaries of the destination.
+            CopyCase{"WholeBlocksAndBytes", 690, 4321, std::nullopt, 0, 0},
+            CopyCase{"BytesOnly", 0, 4999, std::nullopt, 0, 0},
+            CopyCase{"BadBlockRead", 300, 10, Fault{FaultOp::kReadBlock, 3, EIO, kSource}, 10000,
+                     kBlock},
+            // Block 210 straddles the first megabyte boundary.
+            CopyCase{"BadBlockWriteAtABoundary", 300, 10,
+                     Fault{FaultOp::kWriteBlock, 211, EIO, kDestination}, 209 * kBlock, kBlock},
+            CopyCase{"DiskFullGoesOnHere", 300, 10,
+                     Fault{FaultOp::kWriteBlock, 6, ENOSPC, kDestination}, 4 * kBlock, kBlock},
+            CopyCase{"BadByteRead", 2, 100, Fault{FaultOp::kReadByte, 7, EIO, kSource}, 10006, 1},
+            // The very last byte: the file still gets its full length.
+            CopyCase{"BadLastByteWrite", 2, 100, Fault{FaultOp::kWriteByte, 100, EIO, kDestination},
+                     10099, 1},
+            CopyCase{"DeviceUnavailable", 5, 0, Fault{FaultOp::kReadBlock, 5, ENXIO, kSource},
+                     4 * kBlock, kBlock})),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).what) + "_" + std::get<1>(info.param).what;
+    });
+
+TEST_F(ChannelCopy, ReadingPastTheEndFailsAndPassesOnZeros) {
+  write_file("c:\\short", "abcdefg");
+  ch.open(kSource, "c:\\short", Access::kReadBytes);
+  ch.open(kDestination, "c:\\out", Access::kWriteBytes);
+  ch.take(kSource, 5);
+  ch.pass_on(kDestination);
+  EXPECT_EQ(error_of([&] { ch.take(kSource, 5); }), platform::err::kInputPastEnd);
+  EXPECT_EQ(ch.position(kSource), 11);
+  ch.pass_on(kDestination);
+  ch.close(kSource);
+  ch.close(kDestination);
+  EXPECT_EQ(read_file("c:\\out"), std::string("abcde") + std::string(5, '\0'));
+}
+
+TEST_F(ChannelCopy, EachTakeIsPassedOnOnce) {
+  ch.open(kSource, "c:\\source", Access::kReadBytes);
+  ch.open(kDestination, "c:\\out", Access::kWriteBytes);
+  EXPECT_EQ(error_of([&] { ch.pass_on(kDestination); }), platform::err::kInvalidCall);
+  ch.take_byte(kSource);
+  ch.pass_on(kDestination);
+  EXPECT_EQ(error_of([&] { ch.pass_on(kDestination); }), platform::err::kInvalidCall);
+  // A take whose channel closed before it was passed on is gone.
+  ch.take_byte(kSource);
+  ch.close(kSource);
+  EXPECT_EQ(error_of([&] { ch.pass_on(kDestination); }), platform::err::kInvalidCall);
+  // Only a writable channel takes what was read.
+  ch.open(kSource, "c:\\source", Access::kReadBytes);
+  ch.take_byte(kSource);
+  EXPECT_EQ(error_of([&] { ch.pass_on(kSource); }), platform::err::kBadFileMode);
+  EXPECT_EQ(ch.length(kDestination), 1);
+}
+
+// Bytes passed on are there for every later use of the destination, and
+// closing the source first loses none of them.
+TEST_F(ChannelCopy, PassedBytesAreThereForEveryLaterUse) {
+  const struct {
+    const char* what;
+    std::function<void()> then;
+    std::size_t extra;  // bytes the follow-up adds to the file
+  } cases[] = {
+      {"length", [&] { EXPECT_EQ(ch.length(kDestination), 12345); }, 0},
+      {"a block write", [&] { ch.write(kDestination, std::as_bytes(std::span(kHeader))); },
+       kHeader.size()},
+      {"a byte write", [&] { ch.write_byte(kDestination, std::byte{'!'}); }, 1},
+      {"closing the source first", [&] { ch.close(kSource); }, 0},
+  };
+  for (const auto& c : cases) {
+    ch.open(kSource, "c:\\source", Access::kReadBytes);
+    ch.open(kDestination, "c:\\out", Access::kReadWriteBytes);
+    ch.take(kSource, 12000);
+    ch.pass_on(kDestination);
+    for (int i = 0; i < 345; ++i) {
+      ch.take_byte(kSource);
+      ch.pass_on(kDestination);
+    }
+    c.then();
+    ch.close(kSource);
+    ch.close(kDestination);
+    const std::string file = read_file("c:\\out");
+    ASSERT_EQ(file.size(), 12345 + c.extra) << c.what;
+    EXPECT_TRUE(file.substr(0, 12345) == source.substr(0, 12345)) << c.what;
+    platform::delete_file("c:\\out");
+  }
+}
+
+// The bytes are read from the source file when they are needed, not when
+// they are taken: a source cut short under the copy fails it, and what the
+// destination holds past the cut is zeros, never stale memory.
+TEST_F(ChannelCopy, ASourceCutShortFailsTheCopyWithZerosLeft) {
+  std::vector<std::string> drives{"c:"};
+  if (add_tmpfs_drive()) drives.push_back("t:");
+  for (const auto& drive : drives) {
+    write_file(drive + "\\cut", source);
+    ch.open(kSource, drive + "\\cut", Access::kReadBytes);
+    ch.open(kDestination, drive + "\\out", Access::kWriteBytes);
+    for (int i = 0; i < 4; ++i) {
+      ch.take(kSource, kBlock);
+      ch.pass_on(kDestination);
+    }
+    ASSERT_EQ(truncate(host(drive + "\\cut").c_str(), 100), 0);
+    EXPECT_EQ(error_of([&] { ch.close(kDestination); }), platform::err::kInputPastEnd) << drive;
+    ch.close(kSource);
+    const std::string file = read_file(drive + "\\out");
+    ASSERT_EQ(file.size(), 4 * kBlock) << drive;
+    for (std::size_t i = 0; i < file.size(); ++i) {
+      const bool in_place = i < 100 && file[i] == source[i];
+      if (!in_place && file[i] != '\0') FAIL() << drive << " byte " << i << " is stale";
+    }
+  }
+}
+
+TEST_F(ChannelCopy, TheSourceCanBeReadOnAfterTakes) {
+  ch.open(kSource, "c:\\source", Access::kReadBytes);
+  ch.open(kDestination, "c:\\out", Access::kWriteBytes);
+  EXPECT_EQ(static_cast<char>(ch.read_byte(kSource)), source[0]);
+  ch.take(kSource, kBlock);
+  ch.pass_on(kDestination);
+  std::string next(3, '\0');
+  ch.read(kSource, std::as_writable_bytes(std::span(next)));
+  EXPECT_EQ(next, source.substr(1 + kBlock, 3));
+  ch.take_byte(kSource);
+  ch.pass_on(kDestination);
+  ch.close(kDestination);
+  EXPECT_TRUE(read_file("c:\\out") == source.substr(1, kBlock) + source[1 + kBlock + 3]);
+}
+
+}  // namespace
