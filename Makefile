@@ -30,10 +30,14 @@ bench: build
 fuzz: deps
 	@scripts/fuzz.sh
 
+# The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer;
+# any report fails the test that made it.
 sanitize: deps
 	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPARVIX_SANITIZE=ON
-	cmake --build build-asan
-	cd build-asan && ctest --output-on-failure -j2
+	cmake --build build-asan -j2
+	cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/hardening/leak_suppressions.txt \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j2
 
 clean:
 	rm -rf $(BUILD)

@@ -1,18 +1,32 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang in build-fuzz/ and runs each for
-# FUZZ_SECONDS (default 60) on a copy of its seed corpus.
+# FUZZ_SECONDS (default 60) on a copy of its seed corpus. A finding is kept in
+# build-fuzz/findings/ and fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-60}
+targets=(header_reader settings_reader size_number)
+
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DPARVIX_FUZZ=ON >/dev/null
-cmake --build build-fuzz
-for target in header_reader settings_reader size_number; do
+cmake --build build-fuzz -j2 --target "${targets[@]/#/fuzz_}"
+
+# Inputs long enough to pass each reader's limits.
+declare -A max_len=([header_reader]=600 [settings_reader]=4096 [size_number]=512)
+
+mkdir -p build-fuzz/findings
+for target in "${targets[@]}"; do
   work=$(mktemp -d)
   cp tests/fuzz/corpus/$target/* "$work/"
   echo "fuzzing $target for ${seconds}s"
-  build-fuzz/tests/fuzz/fuzz_$target -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -print_final_stats=1 "$work" 2>"$work.log" || { tail -n 40 "$work.log"; exit 1; }
+  if ! build-fuzz/tests/fuzz/fuzz_$target -max_total_time="$seconds" -timeout=10 \
+      -rss_limit_mb=2048 -max_len="${max_len[$target]}" -print_final_stats=1 \
+      -artifact_prefix="build-fuzz/findings/$target-" "$work" 2>"$work.log"; then
+    tail -n 40 "$work.log"
+    echo "fuzz_$target found a fault; the input is in build-fuzz/findings/" >&2
+    rm -rf "$work" "$work.log"
+    exit 1
+  fi
   grep -E 'stat::number_of_executed_units' "$work.log" || true
   rm -rf "$work" "$work.log"
 done

@@ -7,13 +7,16 @@
 #include "window/ini_read.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <optional>
+#include <thread>
 
 namespace ui {
 
@@ -78,13 +81,47 @@ bool write_all(int fd, const std::string& bytes) {
   return true;
 }
 
-// Replaces the file at PATH by BYTES through a new file renamed over it, so
-// a full disk or a crash leaves the old settings whole. A link is followed,
-// and an existing file keeps its permissions. Failures are silent.
-void replace_file(const fs::path& path, const std::string& bytes) {
+// The file a write lands in: a link is followed, so every copy of the
+// program that reaches the file, by whatever name, locks and replaces the same one.
+fs::path write_target(const fs::path& path) {
   std::error_code ec;
   fs::path target = fs::weakly_canonical(path, ec);
-  if (ec) target = path;
+  return ec ? path : target;
+}
+
+// An exclusive advisory lock on "<settings file>.lock", held while it lives,
+// so the read-modify-write of two copies of the program never interleave and
+// neither loses the other's keys. A copy that cannot get it in time (another
+// one stopped while holding it) or cannot make the lock file writes unlocked
+// rather than hang.
+class SettingsLock {
+ public:
+  explicit SettingsLock(const fs::path& target) {
+    const fs::path lock_path = target.string() + ".lock";
+    fd_ = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd_ < 0) return;
+    const auto give_up = std::chrono::steady_clock::now() + kPatience;
+    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+      const bool held_elsewhere = errno == EWOULDBLOCK || errno == EINTR;
+      if (!held_elsewhere || std::chrono::steady_clock::now() >= give_up) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+  ~SettingsLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+  }
+  SettingsLock(const SettingsLock&) = delete;
+  SettingsLock& operator=(const SettingsLock&) = delete;
+
+ private:
+  static constexpr std::chrono::seconds kPatience{5};
+  int fd_ = -1;
+};
+
+// Replaces the file TARGET by BYTES through a new file renamed over it, so a
+// full disk or a crash leaves the old settings whole. An existing file keeps
+// its permissions. Failures are silent.
+void replace_file(const fs::path& target, const std::string& bytes) {
   const fs::path temporary = target.parent_path() / (target.filename().string() + "." +
                                                      std::to_string(::getpid()) + ".new");
   ::unlink(temporary.c_str());
@@ -94,8 +131,16 @@ void replace_file(const fs::path& path, const std::string& bytes) {
   if (::stat(target.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
   const bool written = write_all(fd, bytes) && ::fsync(fd) == 0;
   const bool closed = ::close(fd) == 0;
-  if (!written || !closed || ::rename(temporary.c_str(), target.c_str()) != 0)
+  if (!written || !closed || ::rename(temporary.c_str(), target.c_str()) != 0) {
     ::unlink(temporary.c_str());
+    return;
+  }
+  // The rename itself reaches the disk too.
+  const int folder = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder >= 0) {
+    ::fsync(folder);
+    ::close(folder);
+  }
 }
 
 // The first LIMIT bytes of VALUE; a value held as UTF-8 (a name the code
@@ -126,13 +171,15 @@ void put_setting(const std::string& section, const std::string& key, const std::
                  const std::string& file) {
   const auto path = settings_path(file);
   if (!path) return;
-  const FileText text = read_file(*path);
+  const fs::path target = write_target(*path);
+  const SettingsLock lock(target);
+  const FileText text = read_file(target);
   // Writing a file that could not be read would lose everything else in it.
   if (text.state == FileText::State::kUnreadable) return;
   const std::string updated = ini::write_value(text.bytes, platform::to_ansi(section),
                                                platform::to_ansi(key), platform::to_ansi(value));
   if (text.state == FileText::State::kRead && updated == text.bytes) return;
-  replace_file(*path, updated);
+  replace_file(target, updated);
 }
 
 bool flag_is_on(const std::string& value) {

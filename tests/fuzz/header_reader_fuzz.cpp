@@ -1,18 +1,18 @@
 // Feeds arbitrary first split files to the header reader.
 
-#include <stdlib.h>
+#include "engine/set_format.h"
+#include "platform/channels.h"
+#include "platform/drive_map.h"
+#include "platform/errors.h"
+
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdlib.h>
 #include <string>
-
-#include "engine/set_format.h"
-#include "platform/channels.h"
-#include "platform/drive_map.h"
-#include "platform/errors.h"
 
 namespace {
 
@@ -43,12 +43,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     const auto length = channels.length(2);
     if (auto header = engine::read_header(channels, 2, length)) {
-      // An accepted record lies within the scan limit and the file, and its
-      // size covers the data behind it.
-      if (header->length < 5 || header->length > engine::kHeaderScanLimit + 1) std::abort();
-      if (header->length > length) std::abort();
-      if (header->size < length - header->length) std::abort();
+      // An accepted record lies within the scan limit and the file, ends with
+      // its "/", and its size covers the data behind it.
+      if (header->length < 5 || header->length > engine::kHeaderScanLimit) std::abort();
+      if (header->length > length || data[header->length - 1] != '/') std::abort();
+      if (header->size <= 0 || header->size < length - header->length) std::abort();
       if (channels.position(2) != header->length + 1) std::abort();
+      // The size text is a space and the digits of the size.
+      const std::string& text = header->size_text;
+      const auto digits = text.find_first_not_of('0', 1);
+      if (text.size() < 2 || text[0] != ' ' || digits == std::string::npos ||
+          text.substr(digits) != std::to_string(header->size))
+        std::abort();
+    } else if (channels.position(2) > engine::kHeaderScanLimit + 1) {
+      std::abort();  // the reader never looks past its limit
     }
   } catch (const platform::Error&) {
     // A read error is an answer, not a crash.

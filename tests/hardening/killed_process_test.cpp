@@ -1,0 +1,108 @@
+// parvix-cli killed with SIGKILL in the middle of a split and of a join
+// (split files kept): what it read is untouched, and running the same
+// command again gives the right result over the partial files.
+
+#include "tests/hardening/cli_process.h"
+#include "tests/support/temp_home.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace hardening {
+namespace {
+
+namespace fs = std::filesystem;
+
+// 45 split files at "360K" (44 of 362,406 data bytes, then the rest): far
+// more than the tool can write in one of the short slices it is let run.
+constexpr std::size_t kSourceSize = 16'000'000;
+constexpr std::size_t kPieceData = 362406;
+constexpr int kSplitFiles = 45;
+constexpr const char* kHeader = "big.bin   16000000/";
+
+class KilledProcess : public testing_support::TempHome {
+ protected:
+  void SetUp() override {
+    TempHome::SetUp();
+    if (cli_binary().empty()) GTEST_SKIP() << "parvix-cli is not built (target parvix-cli)";
+    original = testing_support::random_bytes(kSourceSize, 5);
+    write_file("c:\\src\\big.bin", original);
+    make_dir("c:\\out");
+    make_dir("c:\\joined");
+    output = root_ / "cli-output.txt";
+  }
+
+  std::string arg(std::string_view dos_path) const { return host(dos_path).string(); }
+  std::string piece(int number) const {
+    char name[32];
+    std::snprintf(name, sizeof name, "c:\\out\\big.%03d", number);
+    return name;
+  }
+  std::vector<std::string> split_args() const {
+    return {"split", arg("c:\\src\\big.bin"), "--to", arg("c:\\out"), "--size", "360K", "--yes"};
+  }
+  std::vector<std::string> join_args() const {
+    return {"join", arg("c:\\out\\big.001"), "--to", arg("c:\\joined"), "--yes"};
+  }
+
+  // The data of the set in c:\out, header record removed; checks that no
+  // split file lies beyond the set.
+  std::string data_of_set() const {
+    std::string data;
+    for (int number = 1; exists(piece(number)); ++number) data += read_file(piece(number));
+    EXPECT_EQ(list_dir("c:\\out").size(), static_cast<std::size_t>(kSplitFiles));
+    if (!data.starts_with(kHeader)) return {};
+    return data.substr(std::string(kHeader).size());
+  }
+
+  std::string cli_output() const {
+    std::ifstream in(output);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  std::string original;
+  fs::path output;
+};
+
+TEST_F(KilledProcess, SplitKeepsTheSourceAndARerunReplacesThePartialSet) {
+  const pid_t pid = start_cli(split_args(), output);
+  ASSERT_GT(pid, 0);
+  // Killed once the first split file is whole and the second begun.
+  ASSERT_TRUE(kill_once(pid, [&] { return exists(piece(2)); })) << cli_output();
+  ASSERT_FALSE(exists(piece(kSplitFiles))) << "the split ran to its end before the kill";
+  EXPECT_TRUE(read_file("c:\\src\\big.bin") == original) << "the source changed";
+
+  ASSERT_EQ(run_cli(split_args(), output), 0) << cli_output();
+  EXPECT_TRUE(data_of_set() == original) << "the rerun did not give the whole set";
+  EXPECT_EQ(fs::file_size(host(piece(1))), std::string(kHeader).size() + kPieceData);
+  EXPECT_TRUE(exists("c:\\src\\big.bin"));
+}
+
+TEST_F(KilledProcess, JoinKeepsTheSplitFilesAndARerunRebuildsTheFile) {
+  ASSERT_EQ(run_cli(split_args(), output), 0) << cli_output();
+  std::vector<std::string> pieces;
+  for (int number = 1; number <= kSplitFiles; ++number) pieces.push_back(read_file(piece(number)));
+
+  const pid_t pid = start_cli(join_args(), output);
+  ASSERT_GT(pid, 0);
+  const fs::path rebuilt = host("c:\\joined\\big.bin");
+  ASSERT_TRUE(kill_once(pid, [&] {
+    std::error_code ec;
+    return fs::file_size(rebuilt, ec) >= kPieceData && !ec;
+  })) << cli_output();
+  ASSERT_LT(fs::file_size(rebuilt), kSourceSize) << "the join ran to its end before the kill";
+  for (int number = 1; number <= kSplitFiles; ++number)
+    EXPECT_TRUE(read_file(piece(number)) == pieces[number - 1]) << piece(number) << " changed";
+
+  // The rerun asks before overwriting the partial file; --yes answers.
+  ASSERT_EQ(run_cli(join_args(), output), 0) << cli_output();
+  EXPECT_TRUE(read_file("c:\\joined\\big.bin") == original) << "the rerun did not rebuild the file";
+}
+
+}  // namespace
+}  // namespace hardening
