@@ -1,7 +1,7 @@
 #include "app/cli/info_command.h"
 
 #include "app/cli/host_paths.h"
-#include "app/cli/set_inspection.h"
+#include "app/cli/set_survey.h"
 #include "app/cli/set_report.h"
 
 namespace cli {

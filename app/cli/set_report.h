@@ -1,7 +1,7 @@
 #pragma once
 // The report of `info`, and its exit status.
 
-#include "app/cli/set_inspection.h"
+#include "app/cli/set_survey.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "app/cli/set_inspection.h"
+#include "app/cli/set_survey.h"
 
 #include "engine/join_names.h"
 #include "platform/channels.h"
