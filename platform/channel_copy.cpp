@@ -1,12 +1,12 @@
 // The channels' copy path: blocks and bytes taken from one channel and passed
 // on to another are counted, checked and placed one by one, while the data
-// moves in runs of up to a megabyte. A run is read from the source file
-// straight into the destination's buffer, which is written out in whole
-// megabytes at megabyte boundaries of the file: the system then keeps the
-// file's pages in large pieces, which makes this write and any later read
-// of the file cheaper than small or unaligned writes would. On tmpfs, which
-// hands its pages to copy_file_range without copying them, the system copies
-// each run file to file instead.
+// moves in runs of up to a buffer's length. A run is read from the source
+// file straight into the destination's buffer, which is written out whole,
+// at a multiple of its length in the file: the system then keeps the file's
+// pages in large pieces, which makes this write and any later read of the
+// file cheaper than small or unaligned writes would. On tmpfs, which hands
+// its pages to copy_file_range without copying them, the system copies each
+// run file to file instead.
 
 #include "platform/channel_slot.h"
 #include "platform/channels.h"
@@ -22,8 +22,8 @@ namespace platform {
 
 namespace {
 
-// The first megabyte boundary of the file after OFFSET: where a buffer that
-// starts at OFFSET is written out.
+// The first multiple of the buffer's length after OFFSET: where a buffer
+// that starts at OFFSET is written out.
 std::int64_t window_end(std::int64_t offset) {
   const auto size = static_cast<std::int64_t>(detail::kBufferSize);
   return (offset / size + 1) * size;

@@ -16,8 +16,11 @@ namespace platform {
 namespace detail {
 
 // Large physical reads and writes; the program's 5000-byte blocks and single
-// bytes are served from this buffer.
-inline constexpr std::size_t kBufferSize = 1 << 20;
+// bytes are served from this buffer. 128 KiB: the system caches a written
+// file in pieces as large as the writes, and larger pieces proved slow to get
+// on a virtual machine whose freed memory had gone back to its host, while
+// 128 KiB writes cost next to nothing more than larger ones.
+inline constexpr std::size_t kBufferSize = 1 << 17;
 
 inline bool readable(Access access) {
   return access == Access::kReadBytes || access == Access::kWriteBytes ||

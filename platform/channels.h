@@ -76,8 +76,9 @@ class Channels {
   // passes on zeros. The bytes themselves never pass through the caller's
   // memory: they are read from FROM's file straight into TO's buffer in
   // large reads (or, on tmpfs, copied file to file by the system), and TO's
-  // file is written in whole megabytes at megabyte boundaries. Any other use
-  // of either channel, and any open, completes the outstanding copy first.
+  // file is written in whole buffers at multiples of the buffer's length.
+  // Any other use of either channel, and any open, completes the outstanding
+  // copy first.
   void take(int from, std::size_t count);
   void take_byte(int from);
   void pass_on(int to);

@@ -193,12 +193,12 @@ INSTANTIATE_TEST_SUITE_P(
         ::testing::Values(Route{"DiskToDisk", false, false}, Route{"TmpfsToTmpfs", true, true},
                           Route{"DiskToTmpfs", false, true}),
         ::testing::Values(
-            // 690 blocks cross three megabyte boundaries of the destination.
+            // 690 blocks run over several of the destination buffer's edges.
             CopyCase{"WholeBlocksAndBytes", 690, 4321, std::nullopt, 0, 0},
             CopyCase{"BytesOnly", 0, 4999, std::nullopt, 0, 0},
             CopyCase{"BadBlockRead", 300, 10, Fault{FaultOp::kReadBlock, 3, EIO, kSource}, 10000,
                      kBlock},
-            // Block 210 straddles the first megabyte boundary.
+            // Block 210 straddles the megabyte boundary, an edge of every buffer up to that size.
             CopyCase{"BadBlockWriteAtABoundary", 300, 10,
                      Fault{FaultOp::kWriteBlock, 211, EIO, kDestination}, 209 * kBlock, kBlock},
             CopyCase{"DiskFullGoesOnHere", 300, 10,

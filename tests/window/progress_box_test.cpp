@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QScreen>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -216,6 +218,7 @@ class PaintCounter : public QObject {
 };
 
 TEST_F(ProgressBoxTest, RefreshesAtOnceAndOnlyWhenThePictureChanges) {
+  box->set_refresh_interval(std::chrono::milliseconds(0));
   box->show();
   QApplication::processEvents();
   PaintCounter counter;
@@ -235,6 +238,32 @@ TEST_F(ProgressBoxTest, RefreshesAtOnceAndOnlyWhenThePictureChanges) {
     ui::show_progress(*box, step.fraction, true);
     EXPECT_EQ(counter.paints, step.paints_after) << step.fraction;
   }
+}
+
+// Within the refresh interval a new picture waits for the event loop's next
+// turn, and then the screen shows the newest one.
+TEST_F(ProgressBoxTest, PicturesWithinTheRefreshIntervalFollowAtTheNextTurn) {
+  box->set_refresh_interval(std::chrono::hours(1));
+  box->show();
+  QApplication::processEvents();
+  PaintCounter counter;
+  box->installEventFilter(&counter);
+
+  ui::show_progress(*box, 0.25f, true);
+  EXPECT_EQ(counter.paints, 1) << "the first picture goes on the screen at once";
+  ui::show_progress(*box, 0.5f, true);
+  ui::show_progress(*box, 0.75f, true);
+  EXPECT_EQ(counter.paints, 1);
+  QApplication::processEvents();
+  EXPECT_EQ(counter.paints, 2);
+  const QImage screen = QGuiApplication::primaryScreen()
+                            ->grabWindow(box->winId())
+                            .toImage()
+                            .copy(box->contentsRect())
+                            .convertToFormat(QImage::Format_RGB32);
+  auto fresh = make_box();
+  ui::show_progress(*fresh, 0.75f, true);
+  EXPECT_EQ(screen, fresh->picture());
 }
 
 TEST_F(ProgressBoxTest, ResizeKeepsTheLastPicture) {

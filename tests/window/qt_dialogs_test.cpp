@@ -11,7 +11,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
+#include <utility>
 
 namespace window_tests {
 namespace {
@@ -190,14 +193,39 @@ TEST_F(QtDialogsTest, PointerShapes) {
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
+// Runs LAMBDA when the event loop next passes through the waiting events.
+template <class Lambda>
+void queue(Lambda&& lambda) {
+  QMetaObject::invokeMethod(QCoreApplication::instance(), std::forward<Lambda>(lambda),
+                            Qt::QueuedConnection);
+}
+
 TEST_F(QtDialogsTest, YieldRunsWhatWaitsAndReturnsWhenNothingDoes) {
-  dialogs.yield_to_events();  // nothing waits: must come back, not wait for an event
+  ui::QtDialogs every_time(nullptr, std::chrono::milliseconds(0));
+  every_time.yield_to_events();  // nothing waits: must come back, not wait for an event
   bool ran = false;
-  QMetaObject::invokeMethod(
-      QCoreApplication::instance(), [&] { ran = true; }, Qt::QueuedConnection);
+  queue([&] { ran = true; });
   EXPECT_FALSE(ran);
-  dialogs.yield_to_events();
+  every_time.yield_to_events();
   EXPECT_TRUE(ran);
+}
+
+// Within the yield interval a yield comes back at once; the first yield and
+// the first after the interval pass through what waits.
+TEST_F(QtDialogsTest, YieldsWithinTheIntervalLeaveEventsWaiting) {
+  const auto interval = std::chrono::milliseconds(200);
+  ui::QtDialogs spaced(nullptr, interval);
+  int ran = 0;
+  queue([&] { ++ran; });
+  spaced.yield_to_events();
+  EXPECT_EQ(ran, 1);
+  queue([&] { ++ran; });
+  spaced.yield_to_events();
+  spaced.yield_to_events();
+  EXPECT_EQ(ran, 1);
+  std::this_thread::sleep_for(interval);
+  spaced.yield_to_events();
+  EXPECT_EQ(ran, 2);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -28,17 +29,40 @@ QFont plain_font(const QFont& font) {
   return plain;
 }
 
+// The whole-number percentage: floor(100 x FRACTION + 0.5) worked in
+// double. Unless EXACT, 0 counts as 1 and 100 as 99.
+double progress_percentage(float fraction, bool exact) {
+  double percentage = std::floor(100.0 * static_cast<double>(fraction) + 0.5);
+  if (!exact && percentage == 0) percentage = 1;
+  if (!exact && percentage == 100) percentage = 99;
+  return percentage;
+}
+
+// "13%". Formatted as a double: a fraction far above 1 (or not a number)
+// has no whole-number type to fit in.
+QString percentage_text(double percentage) {
+  return QString::number(percentage, 'f', 0) + "%";
+}
+
 }  // namespace
 
-ProgressBox::ProgressBox(QWidget* parent) : QFrame(parent) {
+ProgressBox::ProgressBox(QWidget* parent)
+    : QFrame(parent), refresh_interval_(kDefaultRefreshInterval) {
   setFrameStyle(QFrame::Panel | QFrame::Sunken);
   setLineWidth(2);
+  // The border and the picture cover every pixel: nothing beneath needs painting.
+  setAttribute(Qt::WA_OpaquePaintEvent);
   rebuild_picture();
 }
 
 void ProgressBox::paintEvent(QPaintEvent* event) {
-  QFrame::paintEvent(event);
-  QPainter(this).drawImage(contentsRect().topLeft(), picture_);
+  // A new picture repaints the inside alone; the border is drawn only when
+  // the paint reaches it.
+  const QRect inside = contentsRect();
+  if (!inside.contains(event->rect())) QFrame::paintEvent(event);
+  const QRect target = event->rect() & inside;
+  QPainter(this).drawImage(target, picture_, target.translated(-inside.topLeft()));
+  if (target == inside) refresh_waiting_ = false;
 }
 
 void ProgressBox::resizeEvent(QResizeEvent* event) {
@@ -64,55 +88,136 @@ void ProgressBox::fit_picture() {
   picture_.fill(kUnpaintedGrey);
   drawn_font_ = font();
   shown_.reset();
+  text_bands_.clear();
 }
 
 bool ProgressBox::draw(float fraction, bool exact) {
   // A hidden box learns its size only when shown; follow it here as well.
   fit_picture();
   const int outer_width = width();
-  const int outer_height = height();
-  const QString text = progress_text(fraction, exact);
   // The bar runs to W x fraction of the outer width, cut off at the edge. Any
   // fraction above 0 shows at least one column, so work that has started is
   // never drawn as an empty strip.
   const double reach =
       fraction > 0 ? std::min<double>(outer_width * double(fraction), outer_width) : 0;
-  const Shown picture{text, static_cast<int>(std::ceil(reach))};
+  const Shown picture{progress_percentage(fraction, exact), static_cast<int>(std::ceil(reach))};
   if (shown_ == picture) return false;
 
-  picture_.fill(kWhite);
-  QPainter painter(&picture_);
-  painter.setFont(plain_font(font()));
-  const QFontMetrics metrics(painter.font());
-  const int text_width = metrics.horizontalAdvance(text);
-  const int text_height = metrics.height();
-  // Centred on the outer size, measured from the inside's corner.
-  const int x = rounded(outer_width / 2.0 - text_width / 2.0);
-  const int y = rounded(outer_height / 2.0 - text_height / 2.0);
-  painter.setPen(kNavy);
-  painter.drawText(x, y + metrics.ascent(), text);
-
-  if (picture.bar_width > 0) {
-    // Not-xor with navy: white becomes navy and navy letters become white.
-    painter.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
-    painter.fillRect(QRect(0, 0, picture.bar_width, outer_height), kNavy);
-  }
+  // Only the columns between the two bar ends, and those of the old and the
+  // new text, can differ from the picture shown.
+  const int width = picture_.width();
+  const auto old = shown_;
   shown_ = picture;
+  if (!old) {
+    draw_columns(0, width);
+    changed_ = picture_.rect();
+    return true;
+  }
+  const auto clamped = [width](int column) { return std::clamp(column, 0, width); };
+  const int bar_from = clamped(std::min(old->bar_width, picture.bar_width));
+  const int bar_to = clamped(std::max(old->bar_width, picture.bar_width));
+  draw_columns(bar_from, bar_to);
+  int from = bar_from;
+  int to = bar_to;
+  if (old->percentage != picture.percentage) {
+    int text_from = width;
+    int text_to = 0;
+    for (const double percentage : {old->percentage, picture.percentage}) {
+      const TextBand& band = text_band(percentage);
+      if (band.pixels.isNull()) continue;
+      text_from = std::min(text_from, band.left);
+      text_to = std::max(text_to, band.left + band.pixels.width());
+    }
+    if (text_from < text_to) {
+      draw_columns(text_from, text_to);
+      from = std::min(from, text_from);
+      to = std::max(to, text_to);
+    }
+  }
+  changed_ = QRect(from, 0, to - from, picture_.height());
   return true;
 }
 
+void ProgressBox::draw_columns(int from, int to) {
+  if (from >= to) return;
+  const TextBand& band = text_band(shown_->percentage);
+  const int band_from = std::clamp(band.left, from, to);
+  const int band_to = std::clamp(band.left + band.pixels.width(), band_from, to);
+  const int bar_end = std::clamp(shown_->bar_width, from, to);
+  const QRgb white = kWhite.rgb();
+  const QRgb navy = kNavy.rgb();
+  // One detach for the whole image rather than one per line.
+  uchar* const bits = picture_.bits();
+  const qsizetype stride = picture_.bytesPerLine();
+  for (int y = 0; y < picture_.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
+    std::fill(line + from, line + to, white);
+    if (band_from < band_to) {
+      const auto* text = reinterpret_cast<const QRgb*>(band.pixels.constScanLine(y));
+      std::copy(text + (band_from - band.left), text + (band_to - band.left), line + band_from);
+    }
+    // The bar in not-xor with navy: white becomes navy and navy letters white.
+    for (int x = from; x < bar_end; ++x) line[x] = ~(navy ^ line[x]) | 0xff000000u;
+  }
+}
+
+const ProgressBox::TextBand& ProgressBox::text_band(double percentage) {
+  if (const auto found = text_bands_.find(percentage); found != text_bands_.end())
+    return found->second;
+  // Ordinary work shows no more than 101 percentages; anything beyond that
+  // (fractions far above 1) is drawn afresh rather than kept without end.
+  if (text_bands_.size() > 128) text_bands_.clear();
+
+  QImage strip(picture_.size(), QImage::Format_RGB32);
+  strip.fill(kWhite);
+  const QString text = percentage_text(percentage);
+  {
+    QPainter painter(&strip);
+    painter.setFont(plain_font(font()));
+    const QFontMetrics metrics(painter.font());
+    const int text_width = metrics.horizontalAdvance(text);
+    const int text_height = metrics.height();
+    // Centred on the outer size, measured from the inside's corner.
+    const int x = rounded(width() / 2.0 - text_width / 2.0);
+    const int y = rounded(height() / 2.0 - text_height / 2.0);
+    painter.setPen(kNavy);
+    painter.drawText(x, y + metrics.ascent(), text);
+  }
+  // Keep the columns that hold ink, wherever the letters reached.
+  const QRgb white = kWhite.rgb();
+  int left = strip.width();
+  int right = 0;
+  for (int y = 0; y < strip.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(strip.constScanLine(y));
+    for (int x = 0; x < strip.width(); ++x)
+      if (line[x] != white) left = std::min(left, x), right = std::max(right, x + 1);
+  }
+  TextBand band;
+  if (left < right) band = TextBand{left, strip.copy(left, 0, right - left, strip.height())};
+  return text_bands_.emplace(percentage, std::move(band)).first->second;
+}
+
+void ProgressBox::refresh() {
+  const auto now = std::chrono::steady_clock::now();
+  if (now - last_refresh_ >= refresh_interval_) {
+    // Whatever waited for the event loop is part of what goes on the screen now.
+    const QRect inside = contentsRect();
+    repaint(refresh_waiting_ ? inside : changed_.translated(inside.topLeft()));
+    refresh_waiting_ = false;
+    last_refresh_ = now;
+  } else if (!refresh_waiting_) {
+    update(contentsRect());
+    refresh_waiting_ = true;
+  }
+}
+
 QString progress_text(float fraction, bool exact) {
-  double percentage = std::floor(100.0 * static_cast<double>(fraction) + 0.5);
-  if (!exact && percentage == 0) percentage = 1;
-  if (!exact && percentage == 100) percentage = 99;
-  // Formatted as a double: a fraction far above 1 (or not a number) has no
-  // whole-number type to fit in.
-  return QString::number(percentage, 'f', 0) + "%";
+  return percentage_text(progress_percentage(fraction, exact));
 }
 
 void show_progress(ProgressBox& box, float fraction, bool exact) {
   box.last_call_ = ProgressBox::Call{fraction, exact};
-  if (box.draw(fraction, exact)) box.repaint();
+  if (box.draw(fraction, exact)) box.refresh();
 }
 
 }  // namespace ui

@@ -5,8 +5,11 @@
 
 #include <QFrame>
 #include <QImage>
+#include <QRect>
 #include <QString>
 
+#include <chrono>
+#include <map>
 #include <optional>
 
 namespace ui {
@@ -23,6 +26,13 @@ class ProgressBox final : public QFrame {
   // The off-screen image; its (0, 0) is the top-left corner of the inside.
   const QImage& picture() const { return picture_; }
 
+  // A new picture reaches the screen at once unless the last one did less
+  // than INTERVAL ago; it then follows at the event loop's next turn. The
+  // eye sees no more than a screen's frame rate, while putting a picture on
+  // the screen costs more than copying a block of the file.
+  void set_refresh_interval(std::chrono::milliseconds interval) { refresh_interval_ = interval; }
+  static constexpr std::chrono::milliseconds kDefaultRefreshInterval{15};
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -34,20 +44,40 @@ class ProgressBox final : public QFrame {
   // Draws the strip for FRACTION into the image; false when the image
   // already shows that very picture.
   bool draw(float fraction, bool exact);
+  // Puts what the last draw changed on the screen: at once when the last
+  // refresh is older than the refresh interval, else at the event loop's
+  // next turn.
+  void refresh();
+  // The columns of the strip that PERCENTAGE's text touches, kept per
+  // percentage.
+  struct TextBand {
+    int left = 0;
+    QImage pixels;  // the strip's full height, navy text on white
+  };
+  const TextBand& text_band(double percentage);
+  // Columns FROM to TO of the image drawn anew from the text band and the
+  // bar of the picture shown.
+  void draw_columns(int from, int to);
   // A new image for a new size or font, showing the last call's picture.
   void rebuild_picture();
   // A grey image the size of the inside, unless the image already has that
   // size and was drawn in the current font.
   void fit_picture();
 
+  // What a picture shows: the percentage and how many columns the bar covers.
   struct Shown {
-    QString text;
+    double percentage = 0;
     int bar_width = 0;
     bool operator==(const Shown&) const = default;
   };
   QImage picture_;
   QFont drawn_font_;
   std::optional<Shown> shown_;  // what picture_ holds; nullopt while grey
+  std::map<double, TextBand> text_bands_;
+  QRect changed_;  // the part of the image the last draw changed
+  std::chrono::milliseconds refresh_interval_;
+  std::chrono::steady_clock::time_point last_refresh_;
+  bool refresh_waiting_ = false;  // an update is queued for the event loop
   struct Call {
     float fraction;
     bool exact;
@@ -62,7 +92,8 @@ QString progress_text(float fraction, bool exact);
 
 // Repaints the whole strip for FRACTION (no limit above 1: the text shows
 // more than 100 and the bar is cut off at the edge) and puts it on the
-// screen at once. Cheap when the picture does not change.
+// screen (at once, unless the box's refresh interval holds it for the event
+// loop's next turn). Cheap when the picture does not change.
 void show_progress(ProgressBox& box, float fraction, bool exact = false);
 
 }  // namespace ui

@@ -140,8 +140,12 @@ void QtDialogs::set_screen_pointer(Pointer shape) {
 }
 
 void QtDialogs::yield_to_events() {
+  if (!QCoreApplication::instance()) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - last_yield_ < yield_interval_) return;
+  last_yield_ = now;
   // Without waiting: processEvents returns as soon as nothing is queued.
-  if (QCoreApplication::instance()) QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
 }
 
 }  // namespace ui

@@ -7,13 +7,21 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <chrono>
+
 namespace ui {
 
 class QtDialogs final : public Dialogs {
  public:
   // Boxes open over WINDOW, and set_pointer shapes its pointer. WINDOW may
-  // be null: boxes then open on their own.
-  explicit QtDialogs(QWidget* window = nullptr) : window_(window) {}
+  // be null: boxes then open on their own. A yield passes through the
+  // waiting events unless the last pass was less than YIELD_INTERVAL ago:
+  // the copy loops yield every 10000 bytes, far more often than anyone
+  // clicks, and a pass costs more than the copying between two yields.
+  static constexpr std::chrono::milliseconds kDefaultYieldInterval{10};
+  explicit QtDialogs(QWidget* window = nullptr,
+                     std::chrono::milliseconds yield_interval = kDefaultYieldInterval)
+      : window_(window), yield_interval_(yield_interval) {}
 
   Answer message_box(const std::string& text, int style,
                      const std::optional<std::string>& title) override;
@@ -27,6 +35,8 @@ class QtDialogs final : public Dialogs {
  private:
   QPointer<QWidget> window_;
   bool screen_pointer_set_ = false;
+  std::chrono::milliseconds yield_interval_;
+  std::chrono::steady_clock::time_point last_yield_;
 };
 
 }  // namespace ui
