@@ -3,6 +3,12 @@
 #include "engine/set_format.h"
 #include "engine/split_plan.h"
 #include "platform/channels.h"
+#include "platform/drive_map.h"
+#include "platform/folder_names.h"
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -20,6 +26,37 @@ void remove_if_stale(Operation& operation, const std::string& path,
   operation.attempt([&] { platform::delete_file(path); });
 }
 
+// The numbers from 1 to LAST whose split file may exist in DESTINATION: those
+// whose name one listing of the folder shows, or all of them when the folder
+// cannot be listed. Each is still probed by its own path.
+std::vector<int> numbers_to_probe(const std::string& destination, const std::string& base,
+                                  int last) {
+  std::vector<int> numbers;
+  const std::string folder = platform::dos_directory(split_file_path(destination, base, 1));
+  const auto names = base.find_first_of("\\/") == std::string::npos ? platform::folder_names(folder)
+                                                                    : std::nullopt;
+  if (!names) {
+    for (int piece = 1; piece <= last; ++piece) numbers.push_back(piece);
+    return numbers;
+  }
+  const std::string stem = base + ".";
+  for (const std::string& name : *names) {
+    if (name.size() != stem.size() + 3 || !name.starts_with(stem)) continue;
+    int number = 0;
+    for (const char digit : std::string_view(name).substr(stem.size())) {
+      if (digit < '0' || digit > '9') {
+        number = 0;
+        break;
+      }
+      number = number * 10 + (digit - '0');
+    }
+    if (number >= 1 && number <= last && name == split_file_name(base, number))
+      numbers.push_back(number);
+  }
+  std::sort(numbers.begin(), numbers.end());
+  return numbers;
+}
+
 }  // namespace
 
 void refuse_unwritable_batch_name(Operation& operation, const std::string& source_name) {
@@ -35,13 +72,13 @@ void refuse_writing_over_source(Operation& operation, const std::string& destina
       refuse(operation, "The destination holds the file being split: '" + path +
                             "'. Choose another destination.");
   };
-  for (int piece = 1; piece <= planned; ++piece)
+  for (const int piece : numbers_to_probe(destination, base, static_cast<int>(planned)))
     refuse_if_source(split_file_path(destination, base, piece));
   if (raw) refuse_if_source(batch_file_path(destination, base));
 }
 
 bool old_set_exists(const std::string& destination, const std::string& base) {
-  for (int piece = 1; piece <= kMaxSplitFiles; ++piece)
+  for (const int piece : numbers_to_probe(destination, base, static_cast<int>(kMaxSplitFiles)))
     if (platform::file_exists(split_file_path(destination, base, piece))) return true;
   return false;
 }
@@ -49,8 +86,9 @@ bool old_set_exists(const std::string& destination, const std::string& base) {
 void remove_stale_files(Operation& operation, const std::string& destination,
                         const std::string& base, std::int64_t created, bool raw,
                         const std::string& source_path) {
-  for (auto piece = static_cast<int>(created) + 1; piece <= kMaxSplitFiles; ++piece)
-    remove_if_stale(operation, split_file_path(destination, base, piece), source_path);
+  for (const int piece : numbers_to_probe(destination, base, static_cast<int>(kMaxSplitFiles)))
+    if (piece > created)
+      remove_if_stale(operation, split_file_path(destination, base, piece), source_path);
   if (!raw) remove_if_stale(operation, batch_file_path(destination, base), source_path);
 }
 

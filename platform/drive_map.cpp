@@ -3,8 +3,11 @@
 #include "platform/current_dir.h"
 #include "platform/errors.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <stdlib.h>
 #include <system_error>
 
@@ -37,6 +40,12 @@ bool is_within(const fs::path& path, const fs::path& prefix) {
   return true;
 }
 
+// The home whose drives folder was last found or made.
+fs::path& ensured_home() {
+  static thread_local fs::path home;
+  return home;
+}
+
 }  // namespace
 
 fs::path parvix_home() {
@@ -47,11 +56,16 @@ fs::path parvix_home() {
     const char* user_home = getenv("HOME");
     home = fs::path(user_home && *user_home ? user_home : "/tmp") / ".config" / "parvix";
   }
+  // Every path the program touches passes through here: the folder is
+  // looked for once per home, and again only when a drive link is missing.
+  fs::path& ensured = ensured_home();
+  if (home == ensured) return home;
   std::error_code ignored;
   if (!fs::is_directory(home / "drives", ignored)) {
     fs::create_directories(home / "drives", ignored);
     fs::create_directory_symlink("/", home / "drives" / "c:", ignored);
   }
+  ensured = home;
   return home;
 }
 
@@ -68,11 +82,38 @@ std::vector<char> drive_letters() {
   return letters;
 }
 
+namespace {
+
+// The text of the link at LINK, in one system call.
+std::optional<std::string> link_text(const fs::path& link) {
+  std::string text(256, '\0');
+  for (;;) {
+    const ssize_t length = ::readlink(link.c_str(), text.data(), text.size());
+    if (length < 0) return std::nullopt;
+    if (static_cast<std::size_t>(length) < text.size()) {
+      text.resize(static_cast<std::size_t>(length));
+      return text;
+    }
+    text.resize(text.size() * 2);
+  }
+}
+
+}  // namespace
+
 std::optional<fs::path> drive_target(char letter) {
-  std::error_code ec;
-  const fs::path link = link_of(letter);
-  fs::path target = fs::read_symlink(link, ec);
-  if (ec) return std::nullopt;
+  fs::path link = link_of(letter);
+  auto text = link_text(link);
+  if (!text && errno == ENOENT) {
+    // The drives folder may have gone since it was made: make it again.
+    std::error_code ignored;
+    if (!fs::is_directory(link.parent_path(), ignored)) {
+      ensured_home().clear();
+      link = link_of(letter);
+      text = link_text(link);
+    }
+  }
+  if (!text) return std::nullopt;
+  fs::path target = *text;
   if (target.is_relative()) target = link.parent_path() / target;
   return normal(target);
 }

@@ -178,6 +178,23 @@ TEST_F(OldSet, NoLeavesItUntouched) {
   expect_full_end();
 }
 
+// An old set is found by any piece number, the last one alone included, and
+// names that only look alike are no part of it.
+TEST_F(OldSet, ALonePieceNumbered999IsFoundAndRemoved) {
+  for (int i = 1; i <= 5; ++i) platform::delete_file("c:\\dest\\data.00" + std::to_string(i));
+  for (const char* name : {"data.999", "data.1000", "data.01", "Data.004", "data.0a4"})
+    write_file(std::string("c:\\dest\\") + name, "old");
+  dialogs.script({Reply::yes(), Reply::yes(), Reply::ok()});
+
+  go();
+
+  ASSERT_EQ(shown().size(), 3u);
+  EXPECT_EQ(shown()[1], kReplaceBox);
+  EXPECT_EQ(list_dir("c:\\dest"),
+            (std::vector<std::string>{"Data.004", "data.001", "data.002", "data.003", "data.01",
+                                      "data.0a4", "data.1000", "other.001"}));
+}
+
 TEST_F(SplitSafety, NameComesFromTheSourcePathWhenTheSelectionIsLost) {
   write_random_file("c:\\src\\data.bin", 2000);
   select("data.bin");

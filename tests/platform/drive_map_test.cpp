@@ -25,6 +25,17 @@ TEST_F(DriveMapTest, FreshHomeGetsDriveCAtTheHostRoot) {
   EXPECT_EQ(platform::host_path("c:\\etc\\hostname"), fs::path("/etc/hostname"));
 }
 
+// The drives folder is looked for once, not on every path: one that goes
+// while the program runs is made again, with its c: link, at the next path.
+TEST_F(DriveMapTest, ADrivesFolderRemovedLaterIsMadeAgain) {
+  const fs::path fresh = root_ / "fresh-home";
+  setenv("PARVIX_HOME", fresh.c_str(), 1);
+  EXPECT_EQ(platform::host_path("c:\\etc"), fs::path("/etc"));
+  fs::remove_all(fresh / "drives");
+  EXPECT_EQ(platform::host_path("c:\\etc"), fs::path("/etc"));
+  EXPECT_EQ(fs::read_symlink(fresh / "drives" / "c:"), fs::path("/"));
+}
+
 TEST_F(DriveMapTest, HostPathJoinsComponentsUnderTheTarget) {
   EXPECT_EQ(platform::host_path("c:\\data\\x.bin"), root_ / "c" / "data" / "x.bin");
   EXPECT_EQ(platform::host_path("C:\\data\\\\x.bin"), root_ / "c" / "data" / "x.bin");
