@@ -6,7 +6,7 @@
 // pages in large pieces, which makes this write and any later read of the
 // file cheaper than small or unaligned writes would. On tmpfs, which hands
 // its pages to copy_file_range without copying them, the system copies each
-// run file to file instead.
+// run file to file instead, in runs of up to 8 MiB.
 
 #include "platform/channel_slot.h"
 #include "platform/channels.h"
@@ -22,10 +22,15 @@ namespace platform {
 
 namespace {
 
-// The first multiple of the buffer's length after OFFSET: where a buffer
-// that starts at OFFSET is written out.
-std::int64_t window_end(std::int64_t offset) {
-  const auto size = static_cast<std::int64_t>(detail::kBufferSize);
+// How far a run may grow before it is settled: the destination's buffer
+// when the bytes pass through it; when the system copies file to file, a
+// longer stretch, since each copy costs a fixed price of its own.
+constexpr std::int64_t kKernelRunSize = std::int64_t{8} << 20;
+
+// The first multiple of SIZE after OFFSET: where a run or a buffer that
+// starts at OFFSET ends.
+std::int64_t window_end(std::int64_t offset,
+                        std::int64_t size = static_cast<std::int64_t>(detail::kBufferSize)) {
   return (offset / size + 1) * size;
 }
 
@@ -139,7 +144,9 @@ void Channels::begin_run(Slot& slot, int to, int from, std::int64_t from_offset)
   }
   slot.ensure_buffer();
   slot.dirty = true;
-  pending_ = PendingCopy{from, to, from_offset, 0, window_end(slot.buffer_start)};
+  const std::int64_t run_size =
+      slot.kernel_copy ? kKernelRunSize : static_cast<std::int64_t>(detail::kBufferSize);
+  pending_ = PendingCopy{from, to, from_offset, 0, window_end(slot.buffer_start, run_size)};
 }
 
 void Channels::settle_copy_of(int channel) {
@@ -154,17 +161,25 @@ void Channels::settle_copy() {
   const Slot& from = *slots_[run.from];
   Slot& to = *slots_[run.to];
   if (to.kernel_copy && copy_in_kernel(from, to, run)) return;
-  std::byte* into = to.buffer.get() + to.buffer_length;
   std::int64_t done = 0;
   while (done < run.length) {
-    const ssize_t n = ::pread(from.fd, into + done, static_cast<std::size_t>(run.length - done),
+    // A run meant for the system's copy may be longer than the buffer.
+    if (to.buffer_length == detail::kBufferSize) {
+      const std::int64_t next = to.buffer_start + static_cast<std::int64_t>(to.buffer_length);
+      to.flush_writes();
+      to.buffer_start = next;
+      to.dirty = true;
+    }
+    const auto room = static_cast<std::int64_t>(detail::kBufferSize - to.buffer_length);
+    const ssize_t n = ::pread(from.fd, to.buffer.get() + to.buffer_length,
+                              static_cast<std::size_t>(std::min(run.length - done, room)),
                               run.from_offset + done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) throw Error::from_errno(errno);
     if (n == 0) throw Error(err::kInputPastEnd);  // the file shrank under us
     done += n;
+    to.buffer_length += static_cast<std::size_t>(n);
   }
-  to.buffer_length += static_cast<std::size_t>(run.length);
 }
 
 // Has the system copy RUN from FROM's file into TO's file right behind TO's
