@@ -1,12 +1,13 @@
 // The channels' copy path: blocks and bytes taken from one channel and passed
 // on to another are counted, checked and placed one by one, while the data
-// moves in runs of up to a buffer's length. A run is read from the source
-// file straight into the destination's buffer, which is written out whole,
-// at a multiple of its length in the file: the system then keeps the file's
-// pages in large pieces, which makes this write and any later read of the
-// file cheaper than small or unaligned writes would. On tmpfs, which hands
-// its pages to copy_file_range without copying them, the system copies each
-// run file to file instead, in runs of up to 8 MiB.
+// moves in long runs. Into a regular file the system copies each run file to
+// file (copy_file_range), in runs of up to 8 MiB: the bytes never enter this
+// process, and the system fills the new file's pages the way cat's copies do,
+// which on a virtual machine proved two to four times cheaper than writing
+// them from a buffer. Where the system cannot copy (another file system, a
+// device), a run is read from the source file straight into the
+// destination's buffer, which is written out whole at a multiple of its
+// length in the file.
 
 #include "platform/channel_slot.h"
 #include "platform/channels.h"

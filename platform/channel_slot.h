@@ -51,9 +51,8 @@ struct Channels::Slot {
   std::int64_t buffer_start = 0;
   std::size_t buffer_length = 0;
   bool dirty = false;
-  // The file system reads a file for copy_file_range without copying it
-  // (tmpfs): the copy path then has the system copy file to file instead of
-  // reading into the buffer.
+  // A regular file written: the copy path has the system copy file to file
+  // rather than read into the buffer, until the system says it cannot.
   bool kernel_copy = false;
 
   // Length of the file with the buffered writes and failed writes counted.

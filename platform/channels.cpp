@@ -8,29 +8,16 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
-#include <linux/magic.h>
 
 namespace platform {
 
 using detail::kBufferSize;
 using detail::readable;
 using detail::writable;
-
-namespace {
-
-// Whether the file system of FD hands copy_file_range the source's pages
-// without copying them first, as tmpfs does.
-bool copies_without_reading(int fd) {
-  struct statfs info;
-  return ::fstatfs(fd, &info) == 0 && info.f_type == TMPFS_MAGIC;
-}
-
-}  // namespace
 
 Channels::Channels() = default;
 
@@ -98,7 +85,10 @@ void Channels::open(int channel, std::string_view dos_path, Access access) {
   }
   slot->fd = fd;
   slot->file_size = info.st_size;
-  slot->kernel_copy = writable(access) && copies_without_reading(fd);
+  // The system can copy into a regular file without the bytes passing
+  // through this process; where it cannot, the first copy says so and the
+  // bytes go through the buffer instead.
+  slot->kernel_copy = writable(access) && S_ISREG(info.st_mode);
   slot->buffer = std::move(spare_buffers_[channel]);
   slots_[channel] = std::move(slot);
 }

@@ -71,7 +71,7 @@ class ChannelCopy : public testing_support::TempHome {
     if (!tmpfs_folder_.empty()) std::filesystem::remove_all(tmpfs_folder_);
   }
 
-  // Maps t: to a new folder on tmpfs, where the system copies file to file;
+  // Maps t: to a new folder on tmpfs, another file system than the disk's;
   // false when there is none.
   bool add_tmpfs_drive() {
     std::string pattern = "/dev/shm/parvix-copy-XXXXXX";
@@ -150,9 +150,9 @@ struct CopyCase {
   std::size_t zero_length;
 };
 
-// Which files the copy runs between: on tmpfs the system copies file to
-// file; from another file system it cannot, and the bytes go through the
-// destination's buffer as they do between two disk files.
+// Which files the copy runs between: within one file system the system
+// copies file to file; from another file system it cannot, and the bytes go
+// through the destination's buffer.
 struct Route {
   const char* what;
   bool source_on_tmpfs;
