@@ -4,6 +4,7 @@
 // platform/ includes this.
 
 #include "platform/channels.h"
+#include "platform/errors.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -74,6 +75,19 @@ struct Channels::Slot {
  private:
   void put_chunk(const std::byte* data, std::size_t n);
 };
+
+// Inline: the copy path looks a slot up twice for every byte it moves.
+inline Channels::Slot& Channels::open_slot(int channel) {
+  if (channel < kFirstChannel || channel > kLastChannel || !slots_[channel])
+    throw Error(err::kBadFileNameOrNumber);
+  return *slots_[channel];
+}
+
+inline const Channels::Slot& Channels::open_slot(int channel) const {
+  if (channel < kFirstChannel || channel > kLastChannel || !slots_[channel])
+    throw Error(err::kBadFileNameOrNumber);
+  return *slots_[channel];
+}
 
 // Notes the end of a write when the write returns or throws.
 struct Channels::WriteEndGuard {

@@ -25,18 +25,6 @@ Channels::~Channels() {
   close_all();
 }
 
-Channels::Slot& Channels::open_slot(int channel) {
-  if (channel < kFirstChannel || channel > kLastChannel || !slots_[channel])
-    throw Error(err::kBadFileNameOrNumber);
-  return *slots_[channel];
-}
-
-const Channels::Slot& Channels::open_slot(int channel) const {
-  if (channel < kFirstChannel || channel > kLastChannel || !slots_[channel])
-    throw Error(err::kBadFileNameOrNumber);
-  return *slots_[channel];
-}
-
 void Channels::open(int channel, std::string_view dos_path, Access access) {
   if (channel < kFirstChannel || channel > kLastChannel) throw Error(err::kBadFileNameOrNumber);
   if (slots_[channel]) throw Error(err::kFileAlreadyOpen);

@@ -33,8 +33,17 @@ void inject_fault(FaultOp op, int nth, int errno_value, int channel = kAnyChanne
 void inject_action(FaultOp op, int nth, std::function<void()> action, int channel = kAnyChannel);
 void clear_faults();
 
+namespace detail {
+// How many faults are armed; the services test it before anything else, as
+// they run once per byte of a split file's remainder.
+extern int armed_faults;
+void check_armed_fault(FaultOp op, int channel);
+}  // namespace detail
+
 // Called by the platform services before each operation: throws the armed
 // error when this is the operation that must fail.
-void check_fault(FaultOp op, int channel = kAnyChannel);
+inline void check_fault(FaultOp op, int channel = kAnyChannel) {
+  if (detail::armed_faults != 0) detail::check_armed_fault(op, channel);
+}
 
 }  // namespace platform
