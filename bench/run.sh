@@ -102,23 +102,21 @@ add_row() {
 
 # check_split OURS THEIRS NAME SIZE: piece N of the parvix set holds the same
 # data as the peer's piece N once the header record of piece 1 is skipped
-# (the name, two blanks, the size in leading-space form and "/").
+# (the name, two blanks, the size in leading-space form and "/"). Checked as
+# equal lengths piece by piece and equal bytes of the two sets end to end,
+# which together say the same with a handful of processes for 700 pieces.
 check_split() {
   local ours=$1 theirs=$2 name=$3 size=$4 header
   header=$(( ${#name} + ${#size} + 4 ))
-  local count_ours count_theirs
-  count_ours=$(ls "$ours" | grep -c '\.[0-9][0-9][0-9]$' || true)
-  count_theirs=$(ls "$theirs" | wc -l)
-  [ "$count_ours" -eq "$count_theirs" ] || { echo "piece count differs: $count_ours vs $count_theirs" >&2; exit 1; }
-  local n suffix skip
-  for n in $(seq 1 "$count_ours"); do
-    suffix=$(printf '%03d' "$n")
-    skip=0
-    [ "$n" -eq 1 ] && skip=$header
-    [ "$(stat -c %s "$ours/${name%%.*}.$suffix")" -eq $(( $(stat -c %s "$theirs/x$suffix") + skip )) ] \
-      || { echo "piece $n has the wrong length" >&2; exit 1; }
-    cmp -s -i "$skip:0" "$ours/${name%%.*}.$suffix" "$theirs/x$suffix" || { echo "piece $n differs" >&2; exit 1; }
-  done
+  local our_pieces=("$ours/${name%%.*}".[0-9][0-9][0-9]) their_pieces=("$theirs"/x[0-9][0-9][0-9])
+  [ "${#our_pieces[@]}" -eq "${#their_pieces[@]}" ] \
+    || { echo "piece count differs: ${#our_pieces[@]} vs ${#their_pieces[@]}" >&2; exit 1; }
+  local our_lengths their_lengths
+  our_lengths=$(stat -c %s "${our_pieces[@]}" | awk -v h="$header" 'NR == 1 { $1 -= h } { print }')
+  their_lengths=$(stat -c %s "${their_pieces[@]}")
+  [ "$our_lengths" = "$their_lengths" ] || { echo "split files of the wrong length" >&2; exit 1; }
+  cmp -s <(tail -c +$(( header + 1 )) "${our_pieces[0]}"; cat "${our_pieces[@]:1}" </dev/null) \
+    <(cat "${their_pieces[@]}") || { echo "split files differ" >&2; exit 1; }
 }
 
 # check_join SOURCE JOINED: the rebuilt file equals the source; then it goes.
