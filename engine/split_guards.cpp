@@ -32,9 +32,12 @@ void remove_if_stale(Operation& operation, const std::string& path,
 std::vector<int> numbers_to_probe(const std::string& destination, const std::string& base,
                                   int last) {
   std::vector<int> numbers;
-  const std::string folder = platform::dos_directory(split_file_path(destination, base, 1));
-  const auto names = base.find_first_of("\\/") == std::string::npos ? platform::folder_names(folder)
-                                                                    : std::nullopt;
+  const std::string first = split_file_path(destination, base, 1);
+  // Only where the path ends in the plain name (no separator in BASE, no
+  // space trimmed off) does the listing show the names that are probed.
+  const bool plain = base.find_first_of("\\/") == std::string::npos &&
+                     platform::dos_file_name(first) == split_file_name(base, 1);
+  const auto names = plain ? platform::folder_names(platform::dos_directory(first)) : std::nullopt;
   if (!names) {
     for (int piece = 1; piece <= last; ++piece) numbers.push_back(piece);
     return numbers;
