@@ -49,21 +49,19 @@ char lower(char letter) {
   return static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
 }
 
-bool is_directory(const std::string& dos_path) {
-  try {
-    std::error_code ec;
-    return fs::is_directory(host_path(dos_path), ec);
-  } catch (const Error&) {
-    return false;
-  }
+// The host folder of the absolute DOS path RESOLVED. Throws 68 for a drive
+// without a link, 71 for one whose target is missing, and 76 when the path
+// is not a folder: each of these found with one resolution of the path.
+fs::path host_directory(const std::string& resolved) {
+  const fs::path host = host_path(resolved);
+  std::error_code ec;
+  if (!fs::is_directory(host, ec)) throw Error(err::kPathNotFound);
+  return host;
 }
 
 // Moves the host working directory along; a failure leaves it where it is.
-void follow_on_host(const std::string& dos_path) {
-  try {
-    if (chdir(host_path(dos_path).c_str()) != 0) {
-    }
-  } catch (const Error&) {
+void follow_on_host(const fs::path& host) {
+  if (chdir(host.c_str()) != 0) {
   }
 }
 
@@ -75,13 +73,18 @@ char current_drive() {
 
 void set_current_drive(char letter) {
   letter = lower(letter);
-  if (!drive_target(letter)) throw Error(err::kDeviceUnavailable);
-  if (!drive_ready(letter)) throw Error(err::kDiskNotReady);
   DriveState& s = state();
+  fs::path host;
+  try {
+    host = host_directory(current_directory(letter));
+  } catch (const Error& error) {
+    if (error.number() != err::kPathNotFound) throw;  // the drive itself: nothing changes
+    // A directory that has vanished meanwhile falls back to the root.
+    s.directories.erase(letter);
+    host = host_path(root_of(letter));
+  }
   s.drive = letter;
-  // A directory that has vanished meanwhile falls back to the root.
-  if (!is_directory(current_directory(letter))) s.directories.erase(letter);
-  follow_on_host(current_directory(letter));
+  follow_on_host(host);
 }
 
 std::string current_directory(char letter) {
@@ -94,12 +97,10 @@ std::string current_directory(char letter) {
 void change_directory(std::string_view dos_path) {
   const std::string resolved = resolve_path(dos_path);
   const char letter = resolved[0];
-  if (!drive_target(letter)) throw Error(err::kDeviceUnavailable);
-  if (!drive_ready(letter)) throw Error(err::kDiskNotReady);
-  if (!is_directory(resolved)) throw Error(err::kPathNotFound);
+  const fs::path host = host_directory(resolved);
   DriveState& s = state();
   s.directories[letter] = resolved;
-  if (letter == s.drive) follow_on_host(resolved);
+  if (letter == s.drive) follow_on_host(host);
 }
 
 std::string resolve_path(std::string_view path) {
