@@ -2,6 +2,8 @@
 
 #include "window/qt/progress_box.h"
 
+#include "tests/window/window_fixture.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QPainter>
@@ -11,7 +13,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
+#include <ostream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -22,14 +27,7 @@ constexpr QRgb kWhite = 0xffffff;
 constexpr int kOuterWidth = 289;
 constexpr int kOuterHeight = 27;
 
-void ensure_application() {
-  if (QApplication::instance()) return;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "test_window";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);
-}
+using window_tests::ensure_application;
 
 QRgb colour(const QImage& image, int x, int y) {
   return image.pixel(x, y) & 0xffffff;
@@ -88,6 +86,22 @@ class ProgressBoxTest : public ::testing::Test {
     for (int rest = x; rest < picture.width(); ++rest)
       EXPECT_EQ(colour(picture, rest, 0), kWhite) << "top row, column " << rest;
     return x;
+  }
+
+  // The picture a fresh box of the window's size draws for FRACTION.
+  static QImage fresh_picture(float fraction) {
+    auto fresh = make_box();
+    ui::show_progress(*fresh, fraction, true);
+    return fresh->picture();
+  }
+
+  // What the screen shows inside BOX's border.
+  static QImage on_screen(const ui::ProgressBox& shown) {
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(shown.winId())
+        .toImage()
+        .copy(shown.contentsRect())
+        .convertToFormat(QImage::Format_RGB32);
   }
 
   std::unique_ptr<ui::ProgressBox> box = make_box();
@@ -256,14 +270,7 @@ TEST_F(ProgressBoxTest, PicturesWithinTheRefreshIntervalFollowAtTheNextTurn) {
   EXPECT_EQ(counter.paints, 1);
   QApplication::processEvents();
   EXPECT_EQ(counter.paints, 2);
-  const QImage screen = QGuiApplication::primaryScreen()
-                            ->grabWindow(box->winId())
-                            .toImage()
-                            .copy(box->contentsRect())
-                            .convertToFormat(QImage::Format_RGB32);
-  auto fresh = make_box();
-  ui::show_progress(*fresh, 0.75f, true);
-  EXPECT_EQ(screen, fresh->picture());
+  EXPECT_EQ(on_screen(*box), fresh_picture(0.75f));
 }
 
 TEST_F(ProgressBoxTest, ResizeKeepsTheLastPicture) {
@@ -275,6 +282,57 @@ TEST_F(ProgressBoxTest, ResizeKeepsTheLastPicture) {
   fresh->resize(2 * kOuterWidth, kOuterHeight);
   ui::show_progress(*fresh, 0.5f, true);
   EXPECT_EQ(box->picture(), fresh->picture());
+}
+
+struct Walk {
+  const char* name;
+  std::vector<float> fractions;
+};
+
+void PrintTo(const Walk& walk, std::ostream* out) {
+  *out << walk.name;
+}
+
+// The strip redrawn step by step, as a split paints it after every block:
+// however the pictures follow each other, each one is the picture a fresh
+// box draws for that fraction, on the screen as in the image.
+class ProgressRedraw : public ProgressBoxTest, public ::testing::WithParamInterface<Walk> {};
+
+TEST_P(ProgressRedraw, EveryStepShowsTheFreshPicture) {
+  for (float fraction : GetParam().fractions) {
+    ui::show_progress(*box, fraction, true);
+    ASSERT_EQ(box->picture(), fresh_picture(fraction)) << fraction;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Walks, ProgressRedraw,
+    ::testing::Values(
+        // The bar grows a column or two at a time under the same text.
+        Walk{"GrowsUnderOneText", {0.500f, 0.502f, 0.504f, 0.5045f, 0.506f}},
+        // Back and forth across the letters, and past the text's change.
+        Walk{"ShrinksAndGrows", {0.52f, 0.501f, 0.523f, 0.46f, 0.47f, 0.4749f, 0.4751f}},
+        // A split file: block after block, then the next file from its start.
+        Walk{"SplitFiles",
+             [] {
+               std::vector<float> steps;
+               for (int piece = 0; piece < 2; ++piece)
+                 for (int block = 1; block <= 292; ++block)
+                   steps.push_back(std::min(1.0f, block * 5000.0f / 1457614.0f));
+               return steps;
+             }()},
+        Walk{"EmptyFullEmpty", {0.0f, 1.0f, 0.0f, 0.999f, 1.5f}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The screen gets each new picture, also when only a few columns of it changed.
+TEST_F(ProgressBoxTest, TheScreenShowsEveryNewPicture) {
+  box->set_refresh_interval(std::chrono::milliseconds(0));
+  box->show();
+  QApplication::processEvents();
+  for (float fraction : {0.3f, 0.3004f, 0.3011f, 0.2993f, 0.65f}) {
+    ui::show_progress(*box, fraction, true);
+    ASSERT_EQ(on_screen(*box), box->picture()) << fraction;
+  }
 }
 
 }  // namespace
