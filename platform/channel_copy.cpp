@@ -101,6 +101,29 @@ void Channels::pass_on(int to) {
   pass_on_copy(slot, to, taken);
 }
 
+std::int64_t Channels::pass_bytes_on(int from, int to, std::int64_t count) {
+  if (detail::armed_faults != 0 || count <= 0 || from == to) return 0;
+  if (from < kFirstChannel || from > kLastChannel || to < kFirstChannel || to > kLastChannel ||
+      !slots_[from] || !slots_[to])
+    return 0;
+  Slot& source = *slots_[from];
+  Slot& destination = *slots_[to];
+  // What take_byte and pass_on would check, or settle, before each byte.
+  if (!detail::readable(source.access) || source.dirty || !detail::writable(destination.access))
+    return 0;
+  if (!extends_run(destination, to, from, source.position)) return 0;
+  // pass_on grows the run only while the byte ends before the window does.
+  const std::int64_t n = std::min(
+      {count, source.length() - source.position, pending_.window_end - destination.position - 1});
+  if (n <= 0) return 0;
+  taken_.valid = false;
+  source.position += n;
+  destination.position += n;
+  pending_.length += n;
+  destination.written_end = std::max(destination.written_end, destination.position);
+  return n;
+}
+
 bool Channels::extends_run(const Slot& slot, int to, int from, std::int64_t from_offset) const {
   return pending_.length > 0 && pending_.from == from && pending_.to == to &&
          pending_.from_offset + pending_.length == from_offset &&

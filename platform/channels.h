@@ -82,6 +82,12 @@ class Channels {
   void take(int from, std::size_t count);
   void take_byte(int from);
   void pass_on(int to);
+  // Up to COUNT take_byte and pass_on pairs from FROM to TO at once, as long
+  // as none of them could fail or reach a file: no fault armed, every byte
+  // in FROM's file, and each one only growing the run the bytes before it
+  // began. Returns how many pairs it made; 0 when the next pair needs its
+  // own steps (the caller then makes it, and may try again).
+  std::int64_t pass_bytes_on(int from, int to, std::int64_t count);
 
  private:
   struct Slot;

@@ -51,6 +51,8 @@ struct Outcome {
   std::string file;
 };
 
+enum class Path { kMemory, kCopy, kCopyInBatches };
+
 struct Fault {
   FaultOp op;
   int nth;
@@ -86,13 +88,13 @@ class ChannelCopy : public testing_support::TempHome {
 
   // The header record, BLOCKS whole blocks and BYTES single bytes from the
   // source to a new file, each step's error noted and the copy going on, as
-  // the split does after a bad-disk error. Through the copy path when
-  // COPY_PATH, else through memory.
-  Outcome copy(bool copy_path, std::size_t blocks, std::size_t bytes,
-               const std::optional<Fault>& fault, const std::string& from = "c:\\source",
-               const std::string& to_drive = "c:") {
+  // the split does after a bad-disk error. Through the copy path, with or
+  // without the bytes' batches, or through memory.
+  Outcome copy(Path path, std::size_t blocks, std::size_t bytes, const std::optional<Fault>& fault,
+               const std::string& from = "c:\\source", const std::string& to_drive = "c:") {
     platform::clear_faults();
     if (fault) platform::inject_fault(fault->op, fault->nth, fault->errno_value, fault->channel);
+    const bool copy_path = path != Path::kMemory;
     const std::string target = to_drive + (copy_path ? "\\by-copy" : "\\by-memory");
     Outcome outcome;
     const auto step = [&](const std::function<void()>& action) {
@@ -113,6 +115,14 @@ class ChannelCopy : public testing_support::TempHome {
       }
     }
     for (std::size_t i = 0; i < bytes; ++i) {
+      if (path == Path::kCopyInBatches) {
+        // A batch stands for pairs of steps that cannot fail.
+        if (const auto moved = ch.pass_bytes_on(kSource, kDestination, bytes - i)) {
+          outcome.errors.insert(outcome.errors.end(), 2 * moved, 0);
+          i += moved - 1;
+          continue;
+        }
+      }
       if (copy_path) {
         step([&] { ch.take_byte(kSource); });
         step([&] { ch.pass_on(kDestination); });
@@ -169,22 +179,23 @@ TEST_P(CopyPathMatchesMemoryPath, SameFileErrorsAndPositions) {
     GTEST_SKIP() << "no tmpfs at /dev/shm";
   const std::string from = route.source_on_tmpfs ? "t:\\source" : "c:\\source";
   const std::string to_drive = route.destination_on_tmpfs ? "t:" : "c:";
-  const Outcome by_memory = copy(false, c.blocks, c.bytes, c.fault, from, to_drive);
-  const Outcome by_copy = copy(true, c.blocks, c.bytes, c.fault, from, to_drive);
-
-  EXPECT_EQ(by_copy.errors, by_memory.errors);
-  EXPECT_EQ(by_copy.source_position, by_memory.source_position);
-  EXPECT_EQ(by_copy.destination_position, by_memory.destination_position);
-  EXPECT_EQ(by_copy.destination_length, by_memory.destination_length);
-  EXPECT_TRUE(by_copy.file == by_memory.file) << "the files differ";
-
-  // And both hold what they should: the header, then the source's bytes with
-  // the failed step's share as zeros.
+  const Outcome by_memory = copy(Path::kMemory, c.blocks, c.bytes, c.fault, from, to_drive);
+  // The source's bytes as they should arrive: the failed steps' share as zeros.
   const std::size_t data_length = c.blocks * kBlock + c.bytes;
   std::string expected = kHeader + source.substr(0, data_length);
   expected.replace(kHeader.size() + c.zero_from, c.zero_length, c.zero_length, '\0');
-  ASSERT_EQ(by_copy.file.size(), expected.size());
-  EXPECT_TRUE(by_copy.file == expected) << "the copy does not hold the source";
+
+  for (const Path path : {Path::kCopy, Path::kCopyInBatches}) {
+    SCOPED_TRACE(path == Path::kCopy ? "byte by byte" : "bytes in batches");
+    const Outcome by_copy = copy(path, c.blocks, c.bytes, c.fault, from, to_drive);
+    EXPECT_EQ(by_copy.errors, by_memory.errors);
+    EXPECT_EQ(by_copy.source_position, by_memory.source_position);
+    EXPECT_EQ(by_copy.destination_position, by_memory.destination_position);
+    EXPECT_EQ(by_copy.destination_length, by_memory.destination_length);
+    EXPECT_TRUE(by_copy.file == by_memory.file) << "the files differ";
+    ASSERT_EQ(by_copy.file.size(), expected.size());
+    EXPECT_TRUE(by_copy.file == expected) << "the copy does not hold the source";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -196,6 +207,11 @@ INSTANTIATE_TEST_SUITE_P(
             // 690 blocks run over several of the destination buffer's edges.
             CopyCase{"WholeBlocksAndBytes", 690, 4321, std::nullopt, 0, 0},
             CopyCase{"BytesOnly", 0, 4999, std::nullopt, 0, 0},
+            // The bytes cross the edge of the 128 KiB buffer at 131072.
+            CopyCase{"BytesOverABufferEdge", 26, 4999, std::nullopt, 0, 0},
+            // The source ends 1000 bytes short: those arrive as zeros, each
+            // with its error.
+            CopyCase{"BytesPastTheEnd", 699, 6000, std::nullopt, 3'500'000, 1000},
             CopyCase{"BadBlockRead", 300, 10, Fault{FaultOp::kReadBlock, 3, EIO, kSource}, 10000,
                      kBlock},
             // Block 210 straddles the megabyte boundary, an edge of every buffer up to that size.
@@ -280,7 +296,8 @@ TEST_F(ChannelCopy, PassedBytesAreThereForEveryLaterUse) {
 
 // The bytes are read from the source file when they are needed, not when
 // they are taken: a source cut short under the copy fails it, and what the
-// destination holds past the cut is zeros, never stale memory.
+// destination holds past the cut is zeros, never stale memory, up to the
+// last byte passed on.
 TEST_F(ChannelCopy, ASourceCutShortFailsTheCopyWithZerosLeft) {
   std::vector<std::string> drives{"c:"};
   if (add_tmpfs_drive()) drives.push_back("t:");
@@ -292,11 +309,12 @@ TEST_F(ChannelCopy, ASourceCutShortFailsTheCopyWithZerosLeft) {
       ch.take(kSource, kBlock);
       ch.pass_on(kDestination);
     }
+    ASSERT_EQ(ch.pass_bytes_on(kSource, kDestination, 300), 300);
     ASSERT_EQ(truncate(host(drive + "\\cut").c_str(), 100), 0);
     EXPECT_EQ(error_of([&] { ch.close(kDestination); }), platform::err::kInputPastEnd) << drive;
     ch.close(kSource);
     const std::string file = read_file(drive + "\\out");
-    ASSERT_EQ(file.size(), 4 * kBlock) << drive;
+    ASSERT_EQ(file.size(), 4 * kBlock + 300) << drive;
     for (std::size_t i = 0; i < file.size(); ++i) {
       const bool in_place = i < 100 && file[i] == source[i];
       if (!in_place && file[i] != '\0') FAIL() << drive << " byte " << i << " is stale";
