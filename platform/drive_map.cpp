@@ -3,6 +3,7 @@
 #include "platform/current_dir.h"
 #include "platform/errors.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,19 +16,66 @@ namespace platform {
 
 namespace fs = std::filesystem;
 
+// Every path the program touches is resolved here, several times for each
+// split file, so the work is done on plain texts: a path object is made
+// once per answer, and only a link whose text is not plain already is
+// normalised through one.
+
 namespace {
 
-fs::path drives_folder() {
-  return parvix_home() / "drives";
+char lower(char letter) {
+  return static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
 }
 
-fs::path link_of(char letter) {
-  return drives_folder() / (std::string(1, static_cast<char>(std::tolower(letter))) + ":");
+// FOLDER + '/' + NAME, without doubling a separator FOLDER ends with.
+std::string join_host(std::string folder, std::string_view name) {
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  folder += name;
+  return folder;
 }
 
-// Components of a host path, with "." and ".." resolved lexically.
-fs::path normal(const fs::path& path) {
-  return path.lexically_normal();
+// $PARVIX_HOME, or ~/.config/parvix.
+std::string home_text() {
+  if (const char* env = getenv("PARVIX_HOME"); env && *env) return env;
+  const char* user_home = getenv("HOME");
+  return join_host(user_home && *user_home ? user_home : "/tmp", ".config/parvix");
+}
+
+bool is_directory(const std::string& host) {
+  struct stat info;
+  return ::stat(host.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The home whose drives folder was last found or made, and that folder.
+struct EnsuredHome {
+  std::string home;
+  std::string drives;
+};
+
+EnsuredHome& ensured() {
+  static thread_local EnsuredHome instance;
+  return instance;
+}
+
+// The drives folder of the home now named: looked for once per home, and
+// made with the default c: -> / when missing.
+const std::string& drives_folder() {
+  EnsuredHome& known = ensured();
+  std::string home = home_text();
+  if (home == known.home) return known.drives;
+  std::string drives = join_host(home, "drives");
+  if (!is_directory(drives)) {
+    std::error_code ignored;
+    fs::create_directories(drives, ignored);
+    fs::create_directory_symlink("/", join_host(drives, "c:"), ignored);
+  }
+  known = EnsuredHome{std::move(home), std::move(drives)};
+  return known.drives;
+}
+
+std::string link_of(char letter) {
+  const char name[] = {lower(letter), ':', '\0'};
+  return join_host(drives_folder(), name);
 }
 
 // True when PREFIX is PATH or one of its ancestors (component-wise).
@@ -40,33 +88,60 @@ bool is_within(const fs::path& path, const fs::path& prefix) {
   return true;
 }
 
-// The home whose drives folder was last found or made.
-fs::path& ensured_home() {
-  static thread_local fs::path home;
-  return home;
+// The text of the link at LINK, in one system call.
+std::optional<std::string> link_text(const std::string& link) {
+  std::string text(256, '\0');
+  for (;;) {
+    const ssize_t length = ::readlink(link.c_str(), text.data(), text.size());
+    if (length < 0) return std::nullopt;
+    if (static_cast<std::size_t>(length) < text.size()) {
+      text.resize(static_cast<std::size_t>(length));
+      return text;
+    }
+    text.resize(text.size() * 2);
+  }
+}
+
+// An absolute path that normalising would leave as it is: no empty, "." or
+// ".." component, no separator at the end.
+bool is_plain_absolute(std::string_view text) {
+  if (text.empty() || text[0] != '/' || (text.size() > 1 && text.back() == '/')) return false;
+  std::size_t start = 1;
+  while (start < text.size()) {
+    const std::size_t cut = std::min(text.find('/', start), text.size());
+    const std::string_view part = text.substr(start, cut - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    start = cut + 1;
+  }
+  return true;
+}
+
+// The normal host path a drive's link points to, without a separator at the
+// end; nullopt when there is no link.
+std::optional<std::string> target_text(char letter) {
+  std::string link = link_of(letter);
+  auto text = link_text(link);
+  if (!text && errno == ENOENT && !is_directory(drives_folder())) {
+    // The drives folder has gone since it was made: make it again.
+    ensured() = EnsuredHome{};
+    link = link_of(letter);
+    text = link_text(link);
+  }
+  if (!text) return std::nullopt;
+  if (is_plain_absolute(*text)) return text;
+  fs::path target = *text;
+  if (target.is_relative()) target = fs::path(link).parent_path() / target;
+  std::string normal = target.lexically_normal().string();
+  // A folder's path does not end in a separator, the root's apart.
+  if (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+  return normal;
 }
 
 }  // namespace
 
 fs::path parvix_home() {
-  fs::path home;
-  if (const char* env = getenv("PARVIX_HOME"); env && *env) {
-    home = env;
-  } else {
-    const char* user_home = getenv("HOME");
-    home = fs::path(user_home && *user_home ? user_home : "/tmp") / ".config" / "parvix";
-  }
-  // Every path the program touches passes through here: the folder is
-  // looked for once per home, and again only when a drive link is missing.
-  fs::path& ensured = ensured_home();
-  if (home == ensured) return home;
-  std::error_code ignored;
-  if (!fs::is_directory(home / "drives", ignored)) {
-    fs::create_directories(home / "drives", ignored);
-    fs::create_directory_symlink("/", home / "drives" / "c:", ignored);
-  }
-  ensured = home;
-  return home;
+  drives_folder();
+  return ensured().home;
 }
 
 std::vector<char> drive_letters() {
@@ -82,46 +157,15 @@ std::vector<char> drive_letters() {
   return letters;
 }
 
-namespace {
-
-// The text of the link at LINK, in one system call.
-std::optional<std::string> link_text(const fs::path& link) {
-  std::string text(256, '\0');
-  for (;;) {
-    const ssize_t length = ::readlink(link.c_str(), text.data(), text.size());
-    if (length < 0) return std::nullopt;
-    if (static_cast<std::size_t>(length) < text.size()) {
-      text.resize(static_cast<std::size_t>(length));
-      return text;
-    }
-    text.resize(text.size() * 2);
-  }
-}
-
-}  // namespace
-
 std::optional<fs::path> drive_target(char letter) {
-  fs::path link = link_of(letter);
-  auto text = link_text(link);
-  if (!text && errno == ENOENT) {
-    // The drives folder may have gone since it was made: make it again.
-    std::error_code ignored;
-    if (!fs::is_directory(link.parent_path(), ignored)) {
-      ensured_home().clear();
-      link = link_of(letter);
-      text = link_text(link);
-    }
-  }
+  auto text = target_text(letter);
   if (!text) return std::nullopt;
-  fs::path target = *text;
-  if (target.is_relative()) target = link.parent_path() / target;
-  return normal(target);
+  return fs::path(std::move(*text));
 }
 
 bool drive_ready(char letter) {
-  auto target = drive_target(letter);
-  std::error_code ec;
-  return target && fs::is_directory(*target, ec);
+  auto target = target_text(letter);
+  return target && is_directory(*target);
 }
 
 void map_drive(char letter, const fs::path& target) {
@@ -139,26 +183,24 @@ void unmap_drive(char letter) {
 
 fs::path host_path(std::string_view dos_path) {
   const std::string resolved = resolve_path(dos_path);
-  const char letter = resolved[0];
-  auto target = drive_target(letter);
+  auto target = target_text(resolved[0]);
   if (!target) throw Error(err::kDeviceUnavailable);
-  std::error_code ec;
-  if (!fs::is_directory(*target, ec)) throw Error(err::kDiskNotReady);
-  fs::path host = *target;
+  if (!is_directory(*target)) throw Error(err::kDiskNotReady);
+  std::string host = std::move(*target);
   std::string_view rest = std::string_view(resolved).substr(3);
   while (!rest.empty()) {
     const auto cut = rest.find('\\');
-    host /= std::string(rest.substr(0, cut));
+    host = join_host(std::move(host), rest.substr(0, cut));
     if (cut == std::string_view::npos) break;
     rest.remove_prefix(cut + 1);
   }
-  return host;
+  return fs::path(std::move(host));
 }
 
 std::optional<std::string> dos_path_of(const fs::path& host) {
   std::error_code ec;
   fs::path absolute = fs::weakly_canonical(fs::absolute(host, ec), ec);
-  if (ec) absolute = normal(fs::absolute(host));
+  if (ec) absolute = fs::absolute(host).lexically_normal();
   std::optional<char> best;
   std::size_t best_depth = 0;
   fs::path best_target;

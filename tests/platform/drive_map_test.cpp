@@ -42,6 +42,27 @@ TEST_F(DriveMapTest, HostPathJoinsComponentsUnderTheTarget) {
   EXPECT_EQ(platform::host_path("c:\\"), root_ / "c");
 }
 
+// A link's text may be written any way a user writes one: with a trailing
+// slash, with "." and ".." in it, or relative to the drives folder.
+TEST_F(DriveMapTest, LinkTextsOfEveryFormReachTheirFolder) {
+  const fs::path disk = root_ / "disk";
+  fs::create_directories(disk / "inner");
+  const std::string absolute = disk.string();
+  const std::string texts[] = {
+      absolute,         absolute + "/", absolute + "/inner/..", absolute + "/./inner/../",
+      absolute + "//.", "../../disk",   "../../disk/inner/..",
+  };
+  for (const std::string& text : texts) {
+    const fs::path link = home_ / "drives" / "d:";
+    fs::remove(link);
+    fs::create_directory_symlink(text, link);
+    EXPECT_EQ(platform::host_path("d:\\data\\x.bin"), disk / "data" / "x.bin") << text;
+    EXPECT_EQ(platform::host_path("d:\\"), disk) << text;
+    EXPECT_TRUE(platform::drive_ready('d')) << text;
+    EXPECT_EQ(platform::dos_path_of(disk / "x.bin"), "d:\\x.bin") << text;
+  }
+}
+
 TEST_F(DriveMapTest, MissingTargetIsNotReadyAndUnknownDriveUnavailable) {
   const fs::path floppy = add_drive('a');
   fs::remove(floppy);
