@@ -23,7 +23,9 @@ class HeadlessWindow : public WindowPort {
   std::string file_directory;  // empty: the same as source_directory
   std::string selected;
 
-  // What the Go command wrote.
+  // What the Go command wrote. The histories, for tests, grow with the file
+  // (a picture per block); parvix-cli keeps none.
+  bool keep_history = true;
   std::string status;
   std::vector<std::string> status_history;
   std::vector<float> progress_history;
@@ -47,11 +49,11 @@ class HeadlessWindow : public WindowPort {
 
   void set_status(const std::string& caption) override {
     status = caption;
-    status_history.push_back(caption);
+    if (keep_history) status_history.push_back(caption);
   }
   void show_progress(float fraction) override {
     // Keep the history short: only changes of the picture matter to tests.
-    if (progress_history.empty() || progress_history.back() != fraction)
+    if (keep_history && (progress_history.empty() || progress_history.back() != fraction))
       progress_history.push_back(fraction);
     if (on_progress) on_progress(fraction);
   }
