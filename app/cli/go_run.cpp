@@ -19,7 +19,9 @@ int run_go(const CliRequest& request, Terminal& terminal) {
   set_up_window(request, window, form);
 
   ProgressLine progress(terminal);
-  window.on_progress = [&](float fraction) { progress.show(window.status, fraction); };
+  // Nothing to draw without a terminal: the engine paints after every block.
+  if (progress.enabled())
+    window.on_progress = [&](float fraction) { progress.show(window.status, fraction); };
   TerminalDialogs dialogs(terminal, progress,
                           AnswerFlags{request.confirmations, request.erase_floppy, request.name});
   ui::DiagnosticLog log;

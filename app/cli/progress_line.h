@@ -21,6 +21,8 @@ class ProgressLine {
   void show(const std::string& status, float fraction);
   // Removes the line, so that a box or a question starts on a clean line.
   void clear();
+  // False when standard error is not a terminal: show() then does nothing.
+  bool enabled() const { return enabled_; }
 
  private:
   using Clock = std::chrono::steady_clock;

@@ -305,6 +305,22 @@ TEST_P(ProgressRedraw, EveryStepShowsTheFreshPicture) {
   }
 }
 
+// The pixels are drawn only when the picture is looked at: pictures nobody
+// looked at in between leave the image as the last one alone would.
+TEST_P(ProgressRedraw, PicturesNotLookedAtLeaveTheLastOne) {
+  const auto& fractions = GetParam().fractions;
+  for (const std::size_t every : {std::size_t{7}, fractions.size()}) {
+    auto unseen = make_box();
+    for (std::size_t step = 0; step < fractions.size(); ++step) {
+      ui::show_progress(*unseen, fractions[step], true);
+      if ((step + 1) % every == 0 || step + 1 == fractions.size()) {
+        ASSERT_EQ(unseen->picture(), fresh_picture(fractions[step]))
+            << "step " << step << ", looked at every " << every;
+      }
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Walks, ProgressRedraw,
     ::testing::Values(

@@ -61,6 +61,7 @@ void ProgressBox::paintEvent(QPaintEvent* event) {
   const QRect inside = contentsRect();
   if (!inside.contains(event->rect())) QFrame::paintEvent(event);
   const QRect target = event->rect() & inside;
+  bring_up_to_date();
   QPainter(this).drawImage(target, picture_, target.translated(-inside.topLeft()));
   if (target == inside) refresh_waiting_ = false;
 }
@@ -88,6 +89,7 @@ void ProgressBox::fit_picture() {
   picture_.fill(kUnpaintedGrey);
   drawn_font_ = font();
   shown_.reset();
+  stale_from_ = stale_to_ = 0;
   text_bands_.clear();
 }
 
@@ -109,14 +111,14 @@ bool ProgressBox::draw(float fraction, bool exact) {
   const auto old = shown_;
   shown_ = picture;
   if (!old) {
-    draw_columns(0, width);
+    mark_stale(0, width);
     changed_ = picture_.rect();
     return true;
   }
   const auto clamped = [width](int column) { return std::clamp(column, 0, width); };
   const int bar_from = clamped(std::min(old->bar_width, picture.bar_width));
   const int bar_to = clamped(std::max(old->bar_width, picture.bar_width));
-  draw_columns(bar_from, bar_to);
+  mark_stale(bar_from, bar_to);
   int from = bar_from;
   int to = bar_to;
   if (old->percentage != picture.percentage) {
@@ -129,7 +131,7 @@ bool ProgressBox::draw(float fraction, bool exact) {
       text_to = std::max(text_to, band.left + band.pixels.width());
     }
     if (text_from < text_to) {
-      draw_columns(text_from, text_to);
+      mark_stale(text_from, text_to);
       from = std::min(from, text_from);
       to = std::max(to, text_to);
     }
@@ -138,24 +140,45 @@ bool ProgressBox::draw(float fraction, bool exact) {
   return true;
 }
 
+void ProgressBox::mark_stale(int from, int to) {
+  if (from >= to) return;
+  if (stale_from_ >= stale_to_) {
+    stale_from_ = from;
+    stale_to_ = to;
+  } else {
+    stale_from_ = std::min(stale_from_, from);
+    stale_to_ = std::max(stale_to_, to);
+  }
+}
+
+void ProgressBox::bring_up_to_date() {
+  if (stale_from_ >= stale_to_ || !shown_) return;
+  draw_columns(stale_from_, stale_to_);
+  stale_from_ = stale_to_ = 0;
+}
+
 void ProgressBox::draw_columns(int from, int to) {
   if (from >= to) return;
   const TextBand& band = text_band(shown_->percentage);
-  const int band_from = std::clamp(band.left, from, to);
-  const int band_to = std::clamp(band.left + band.pixels.width(), band_from, to);
+  const int left = band.left;
+  const int band_from = std::clamp(left, from, to);
+  const int band_to = std::clamp(left + band.pixels.width(), band_from, to);
   const int bar_end = std::clamp(shown_->bar_width, from, to);
   const QRgb white = kWhite.rgb();
   const QRgb navy = kNavy.rgb();
-  // One detach for the whole image rather than one per line.
-  uchar* const bits = picture_.bits();
+  uchar* const bits = picture_.bits();  // one detach for the whole image
   const qsizetype stride = picture_.bytesPerLine();
-  for (int y = 0; y < picture_.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
-    std::fill(line + from, line + to, white);
-    if (band_from < band_to) {
-      const auto* text = reinterpret_cast<const QRgb*>(band.pixels.constScanLine(y));
-      std::copy(text + (band_from - band.left), text + (band_to - band.left), line + band_from);
+  const uchar* const text_bits = band_from < band_to ? band.pixels.constBits() : nullptr;
+  const qsizetype text_stride = band.pixels.bytesPerLine();
+  const int height = picture_.height();
+  for (int y = 0; y < height; ++y) {
+    QRgb* const line = reinterpret_cast<QRgb*>(bits + y * stride);
+    for (int x = from; x < band_from; ++x) line[x] = white;
+    if (text_bits) {
+      const QRgb* const text = reinterpret_cast<const QRgb*>(text_bits + y * text_stride);
+      for (int x = band_from; x < band_to; ++x) line[x] = text[x - left];
     }
+    for (int x = band_to; x < to; ++x) line[x] = white;
     // The bar in not-xor with navy: white becomes navy and navy letters white.
     for (int x = from; x < bar_end; ++x) line[x] = ~(navy ^ line[x]) | 0xff000000u;
   }

@@ -24,7 +24,10 @@ class ProgressBox final : public QFrame {
   explicit ProgressBox(QWidget* parent = nullptr);
 
   // The off-screen image; its (0, 0) is the top-left corner of the inside.
-  const QImage& picture() const { return picture_; }
+  const QImage& picture() {
+    bring_up_to_date();
+    return picture_;
+  }
 
   // A new picture reaches the screen at once unless the last one did less
   // than INTERVAL ago; it then follows at the event loop's next turn. The
@@ -41,9 +44,13 @@ class ProgressBox final : public QFrame {
  private:
   friend void show_progress(ProgressBox& box, float fraction, bool exact);
 
-  // Draws the strip for FRACTION into the image; false when the image
-  // already shows that very picture.
+  // Makes FRACTION's strip the picture shown; false when it already is. Its
+  // pixels are drawn when they are next looked at (a paint, picture()):
+  // after every block the picture changes, but only the screen's refreshes
+  // and the tests see it.
   bool draw(float fraction, bool exact);
+  // Draws the columns that changed since the image was last looked at.
+  void bring_up_to_date();
   // Puts what the last draw changed on the screen: at once when the last
   // refresh is older than the refresh interval, else at the event loop's
   // next turn.
@@ -58,6 +65,8 @@ class ProgressBox final : public QFrame {
   // Columns FROM to TO of the image drawn anew from the text band and the
   // bar of the picture shown.
   void draw_columns(int from, int to);
+  // Adds columns FROM to TO to those still to be drawn.
+  void mark_stale(int from, int to);
   // A new image for a new size or font, showing the last call's picture.
   void rebuild_picture();
   // A grey image the size of the inside, unless the image already has that
@@ -72,7 +81,10 @@ class ProgressBox final : public QFrame {
   };
   QImage picture_;
   QFont drawn_font_;
-  std::optional<Shown> shown_;  // what picture_ holds; nullopt while grey
+  std::optional<Shown> shown_;  // the picture shown; nullopt while grey
+  // Columns of the image still to be drawn for the picture shown.
+  int stale_from_ = 0;
+  int stale_to_ = 0;
   std::map<double, TextBand> text_bands_;
   QRect changed_;  // the part of the image the last draw changed
   std::chrono::milliseconds refresh_interval_;
