@@ -46,6 +46,10 @@ class Dialogs {
   virtual void set_screen_pointer(Pointer shape) = 0;
   // Processes the window events that are waiting; returns at once when none wait.
   virtual void yield_to_events() = 0;
+  // True once the user asked, during a yield, to stop the run in progress
+  // (a split, a join or the archiver it waits for). Whoever yields checks it
+  // afterwards and ends the run as if it had failed there.
+  virtual bool stop_requested() const { return false; }
 };
 
 }  // namespace ui
