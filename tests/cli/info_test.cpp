@@ -179,9 +179,10 @@ TEST_F(CliTest, InfoOfAFirstFileWhoseSetIsElsewhereReportsTheMissingFirstPiece) 
 
 // `info` and `join` take the same rule for a complete set: a 5,000-byte file
 // cut at 2,048 bytes by hand, then spoiled. A set that info calls complete
-// joins back whole; one it calls incomplete is refused by the join, exit 1,
-// with a box naming the first split file at fault, and the split files and
-// an older rebuilt file the join was allowed to overwrite stay as they were.
+// joins back whole; one it calls incomplete is refused by the join before
+// anything is written or deleted (--delete-pieces is given), exit 1, with a
+// box naming the first split file at fault, and an older rebuilt file the
+// join was allowed to overwrite stays as it was.
 struct Agreement {
   const char* label;
   std::function<void(class InfoAndJoin&)> spoil;
@@ -218,15 +219,20 @@ TEST_P(InfoAndJoin, AgreeOnWhatIsComplete) {
   const auto set_before = snapshot("c:\\set");
 
   const CliRun info = cli({"info", arg("c:\\set\\data.001")});
-  const CliRun join = cli({"join", arg("c:\\set\\data.001"), "--to", arg("c:\\out"), "--yes"});
+  const CliRun join =
+      cli({"join", arg("c:\\set\\data.001"), "--to", arg("c:\\out"), "--yes", "--delete-pieces"});
 
   const bool complete = GetParam().refusal.empty();
   EXPECT_EQ(info.status, complete ? 0 : 1) << info.out;
   EXPECT_EQ(join.status, complete ? 0 : 1) << join.err;
-  EXPECT_EQ(snapshot("c:\\set"), set_before);
   if (complete) {
     EXPECT_TRUE(read_file("c:\\out\\data.bin") == data);
+    // The set's split files are deleted; a later one is not part of it.
+    auto left = set_before;
+    for (const char* name : {"data.001", "data.002", "data.003"}) left.erase(name);
+    EXPECT_EQ(snapshot("c:\\set"), left);
   } else {
+    EXPECT_EQ(snapshot("c:\\set"), set_before);
     EXPECT_TRUE(has_line(join.err, GetParam().refusal)) << join.err;
     EXPECT_EQ(read_file("c:\\out\\data.bin"), "the user's older file");
   }

@@ -15,6 +15,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,11 @@ struct Refusal {
   std::function<void(FileKinds&)> arrange;
   std::string box;
 };
+
+// Names the case in failure messages.
+void PrintTo(const Refusal& c, std::ostream* os) {
+  *os << c.label;
+}
 
 class Refused : public FileKinds, public testing::WithParamInterface<Refusal> {};
 

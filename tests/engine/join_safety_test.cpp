@@ -17,6 +17,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -99,10 +100,20 @@ struct Stop {
   std::string box;                           // the box that stops it
 };
 
+// Names the case in failure messages.
+void PrintTo(const Stop& c, std::ostream* os) {
+  *os << c.label;
+}
+
 std::vector<Stop> stops() {
   return {
       {"disk full",
        [](JoinSafety&) { platform::inject_fault(platform::FaultOp::kWriteBlock, 3, ENOSPC, 1); },
+       "Error # 61 : Disk full."},
+      // Each split file is one block and 1,000 single bytes: the 2,500th byte
+      // is half-way through the third one's.
+      {"disk full part way",
+       [](JoinSafety&) { platform::inject_fault(platform::FaultOp::kWriteByte, 2500, ENOSPC, 1); },
        "Error # 61 : Disk full."},
       {"no room for the rest",
        [](JoinSafety& t) {
@@ -148,7 +159,7 @@ TEST_P(JoinStops, AnOverwrittenFileStaysWholeWhenTheJoinDoesNotFinish) {
   EXPECT_EQ(dialogs.boxes.size(), 2u);
   EXPECT_THAT(list_dir("c:\\dest"), ElementsAre("data.bin"));
   EXPECT_EQ(read_file("c:\\dest\\data.bin"), "an older file");
-  if (std::string(GetParam().label).starts_with("disk") ||
+  if (std::string(GetParam().label).starts_with("disk full") ||
       std::string(GetParam().label).starts_with("no room")) {
     EXPECT_EQ(snapshot("c:\\src"), source_before);
   }
@@ -199,6 +210,11 @@ struct SetCase {
   std::function<void(JoinSafety&)> spoil;
   std::string refusal;  // "" when the set still joins
 };
+
+// Names the case in failure messages.
+void PrintTo(const SetCase& c, std::ostream* os) {
+  *os << c.label;
+}
 
 std::string header_for(const std::string& size) {
   return "data.bin   " + size + "/";
