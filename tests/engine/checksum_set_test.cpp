@@ -174,7 +174,7 @@ TEST_F(ChecksumSet, AFailedCheckStopsTheJoinAtThatSplitFile) {
               "The file '" + sets + c.bad_file + "' " + c.what + " in '" + sets + "data.sha256'.")
         << c.label;
     EXPECT_EQ(box.style, ui::style::kCritical) << c.label;
-    EXPECT_FALSE(exists("c:\\dest\\data.bin")) << c.label;
+    EXPECT_TRUE(list_dir("c:\\dest").empty()) << c.label;  // no hidden file left either
     for (const auto& [name, bytes] : before)
       EXPECT_EQ(read_file(sets + name), bytes) << c.label << " " << name;
     EXPECT_EQ(list_dir("c:\\sets").size(), before.size()) << c.label;
