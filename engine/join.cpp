@@ -5,6 +5,7 @@
 #include "engine/deletion_checks.h"
 #include "engine/join_guards.h"
 #include "engine/join_names.h"
+#include "engine/rejoin_batch_name.h"
 #include "engine/set_format.h"
 #include "platform/channels.h"
 #include "platform/drive_map.h"
@@ -63,6 +64,7 @@ class Join {
   void delete_split_file_if_present(bool present);
   void delete_joined_split_file();
   void paint_progress();
+  void remove_unfinished_rebuilt_file();
 
   Operation& op_;
   ui::FormState& form_;
@@ -225,6 +227,7 @@ void Join::open_rebuilt_file() {
   // An older file of that name is emptied, so no tail of it survives.
   op_.attempt(
       [&] { channels().open(kRebuiltChannel, form_.output_path, platform::Access::kWriteBytes); });
+  op_.set_stop_removal([this] { remove_unfinished_rebuilt_file(); });
   const std::int64_t header_length =
       op_.attempt([&] { return channels().position(kSplitChannel); }) - 1;
   if (!raw_join_) data_length_ -= header_length;
@@ -233,9 +236,11 @@ void Join::open_rebuilt_file() {
 // The "Original Filename" prompt, again and again until the answer leaves a
 // usable name (Cancel answers empty).
 std::string Join::ask_rebuilt_name() {
+  // A raw set's rejoin batch file beside it knows the name.
+  const std::string offered = rejoin_batch_name(split_folder_, base_).value_or("");
   for (;;) {
     const std::string answer =
-        op_.dialogs().input_box("Enter the original filename: ", "Original Filename", "");
+        op_.dialogs().input_box("Enter the original filename: ", "Original Filename", offered);
     if (auto safe = safe_rebuilt_name(answer)) return *safe;
   }
 }
@@ -325,6 +330,16 @@ void Join::delete_joined_split_file() {
   if (!may_delete_split_files()) return;
   split_files_deleted_ = true;
   op_.attempt([&] { platform::delete_file(split_path_); });
+}
+
+// A join stopped halfway: the rebuilt file is incomplete and goes, unless
+// it holds the only copy of split files already deleted.
+void Join::remove_unfinished_rebuilt_file() {
+  if (split_files_deleted_) return;
+  try {
+    platform::delete_file(form_.output_path);
+  } catch (const platform::Error&) {
+  }
 }
 
 }  // namespace

@@ -42,6 +42,11 @@ void Form1::toggle_option(QAction* item, const char* key) {
 }
 
 void Form1::exit_program() {
+  if (run_in_progress_) return ask_to_stop_run(AfterRun::kExitSteps);
+  exit_steps();
+}
+
+void Form1::exit_steps() {
   if (form_.logging == 1) {
     try {
       log_.close();
@@ -54,6 +59,11 @@ void Form1::exit_program() {
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
+  if (run_in_progress_) {
+    // The window stays until the run has ended.
+    event->ignore();
+    return ask_to_stop_run(AfterRun::kEndProcess);
+  }
   event->accept();
   end_process_();
 }
