@@ -21,6 +21,7 @@ class QTimer;
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,7 @@ class Form1 final : public QMainWindow, public WindowPort {
   // The title-bar close box ends the program without Exit's steps; during a
   // run it first asks whether to stop the run.
   void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   void connect_handlers();
@@ -98,6 +100,7 @@ class Form1 final : public QMainWindow, public WindowPort {
   void restore_source_directory();
   void restore_destination_directory();
   void place_on_screen();
+  void centre_by_outer_size();
 
   // Menu and buttons (main_window_menu.cpp).
   void toggle_option(QAction* item, const char* key);
@@ -126,6 +129,8 @@ class Form1 final : public QMainWindow, public WindowPort {
   QShortcut* escape_ = nullptr;            // enabled while a run is in progress
   QFileSystemWatcher* watcher_ = nullptr;  // the folders shown and the drives folder
   QTimer* reread_timer_ = nullptr;         // a burst of changes is read once
+  // The outer size start-up centred the window by, until its frame is known.
+  std::optional<QSize> centred_outer_size_;
 
   // A fall-back runs inside the handler it rescues; a failure inside the
   // fall-back itself (drive c: not ready) must not start another one.
