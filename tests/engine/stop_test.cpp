@@ -159,7 +159,7 @@ class StopJoinTest : public StopTest {
   std::vector<std::string> before;
 };
 
-TEST_F(StopJoinTest, AJoinStoppedHalfwayRemovesTheRebuiltFileAndKeepsTheSet) {
+TEST_F(StopJoinTest, AJoinStoppedHalfwayLeavesNoRebuiltFileAndKeepsTheSet) {
   for (const bool existed : {false, true}) {
     SCOPED_TRACE(existed ? "over a file the user let it overwrite" : "a new file");
     if (existed) write_file("c:\\dest\\data.bin", "old");
@@ -170,20 +170,30 @@ TEST_F(StopJoinTest, AJoinStoppedHalfwayRemovesTheRebuiltFileAndKeepsTheSet) {
     go();
 
     EXPECT_EQ(dialogs.yields, 8);
-    EXPECT_FALSE(exists("c:\\dest\\data.bin"));
+    // Nothing half-made; an older file of that name is as it was.
+    EXPECT_EQ(list_dir("c:\\dest"),
+              existed ? std::vector<std::string>{"data.bin"} : std::vector<std::string>{});
+    if (existed) {
+      EXPECT_EQ(read_file("c:\\dest\\data.bin"), "old");
+    }
     for (int n = 1; n <= 3; ++n) EXPECT_TRUE(read_file(piece(n)) == before[n - 1]) << n;
     expect_final_reset("c:\\src\\set.001");
   }
 }
 
-TEST_F(StopJoinTest, TheRebuiltFileStaysWhenItHoldsSplitFilesAlreadyDeleted) {
+TEST_F(StopJoinTest, TheDataOfSplitFilesAlreadyDeletedIsKept) {
   window.delete_split = true;
+  dialogs.script({Reply::ok()});  // where that data is kept
   stop_at_yield(8);  // in the second split file; the first is deleted by then
 
   go();
 
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0].title, "Warning");
   EXPECT_FALSE(exists(piece(1)));
-  EXPECT_TRUE(read_file("c:\\dest\\data.bin").substr(0, 60'000) == data.substr(0, 60'000));
+  const auto kept = list_dir("c:\\dest");
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_TRUE(read_file("c:\\dest\\" + kept[0]) == data.substr(0, 60'000));
   EXPECT_TRUE(read_file(piece(2)) == before[1]);
   EXPECT_TRUE(read_file(piece(3)) == before[2]);
   expect_final_reset("c:\\src\\set.001");
