@@ -45,7 +45,8 @@ TEST_F(CommandLineTest, AnyArgumentTurnsTheLogOnAndNoneReachesTheToolkit) {
     ASSERT_TRUE(program.waitForStarted());
 
     // The log is made at start-up, before the box that says where it goes.
-    QTRY_VERIFY_WITH_TIMEOUT(fs::exists(log) || program.state() == QProcess::NotRunning, 20000);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return fs::exists(log) || program.state() == QProcess::NotRunning; }, 20000));
     EXPECT_TRUE(fs::exists(log));
     EXPECT_EQ(program.state(), QProcess::Running);
     program.kill();

@@ -292,25 +292,30 @@ TEST_F(ListsTest, TheListsFollowTheDisk) {
   ASSERT_GT(scrolled, 0);
 
   write_file("c:\\data\\new.txt", "made elsewhere");
-  QTRY_VERIFY_WITH_TIMEOUT(c().File1->findItems("new.txt", Qt::MatchExactly).size() == 1, 1000);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return c().File1->findItems("new.txt", Qt::MatchExactly).size() == 1; }, 1000));
   EXPECT_EQ(window->selected_file(), "f40.bin");
   EXPECT_EQ(form().source_path, "c:\\data\\f40.bin");
   EXPECT_EQ(c().File1->verticalScrollBar()->value(), scrolled);
 
   make_dir("c:\\data\\sub3");
-  QTRY_VERIFY_WITH_TIMEOUT(
-      c().Dir2->findItems("sub3", Qt::MatchExactly | Qt::MatchRecursive).size() == 1, 1000);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return c().Dir2->findItems("sub3", Qt::MatchExactly | Qt::MatchRecursive).size() == 1;
+      },
+      1000));
   EXPECT_EQ(c().Dir1->findItems("sub3", Qt::MatchExactly | Qt::MatchRecursive).size(), 1);
   EXPECT_EQ(c().Dir1->currentItem()->text(0), "data");
 
   add_drive('e');
-  QTRY_VERIFY_WITH_TIMEOUT(c().Drive1->findData(int('e')) >= 0, 1000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return c().Drive1->findData(int('e')) >= 0; }, 1000));
   EXPECT_GE(c().Drive2->findData(int('e')), 0);
   EXPECT_EQ(c().Drive1->letter(), 'c');
 
   // The selected file removed: nothing is selected, its size is not shown.
   fs::remove(host("c:\\data\\f40.bin"));
-  QTRY_VERIFY_WITH_TIMEOUT(c().File1->findItems("f40.bin", Qt::MatchExactly).isEmpty(), 1000);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return c().File1->findItems("f40.bin", Qt::MatchExactly).isEmpty(); }, 1000));
   EXPECT_EQ(window->selected_file(), "");
   EXPECT_EQ(form().source_path, "");
   EXPECT_EQ(label_text(c().Label4), "");
