@@ -18,8 +18,9 @@
 namespace ui {
 
 // A bordered box that keeps its picture in an off-screen image the size of
-// its inside; every paint copies that image to the screen. It shows grey
-// until the first show_progress.
+// its inside, at the screen's pixel ratio (drawn in points, so the picture is
+// the same at any ratio, only finer); every paint copies that image to the
+// screen. It shows grey until the first show_progress.
 class ProgressBox final : public QFrame {
   Q_OBJECT
 
