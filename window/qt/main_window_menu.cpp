@@ -40,7 +40,7 @@ std::string short_help_text() {
          unbroken("zip -r # .") + "\n\nJoin: choose Join, select the " + unbroken(".001") +
          " file and a folder, press Go!.\n\nDrives are links in " +
          unbroken("$PARVIX_HOME/drives") + ", here\n" + unbroken(drives) + "\nTo add drive " +
-         unbroken("e:") + ":\n" + unbroken("ln -s /media/usb '" + drives + "/e:'");
+         unbroken("e:") + ", type\n" + unbroken("ln -s /media/usb '" + drives + "/e:'");
 }
 
 }  // namespace
