@@ -83,17 +83,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OperationNotice, AJoinErrorNamesItsSplitFile) {
-  make_dir("c:\\src\\data.002");  // a folder where the second split file should be
   write_file("c:\\src\\data.001", "data.bin   30000/" + source.substr(0, 20480));
+  write_file("c:\\src\\data.002", source.substr(20480));
   select("data.001");
   window.split = false;
+  platform::inject_fault(FaultOp::kReadBlock, 1, EACCES, 2);
   dialogs.script({Reply::ok()});
 
   go();
 
   ASSERT_FALSE(dialogs.boxes.empty());
-  EXPECT_EQ(dialogs.boxes[0].text, "Error # 75 : Path/File access error.");
-  EXPECT_EQ(notices, std::vector<std::string>{"Opening 'c:\\src\\data.002' failed."});
+  EXPECT_EQ(dialogs.boxes[0].text, "Error # 70 : Permission denied.");
+  EXPECT_EQ(notices, std::vector<std::string>{"Reading 'c:\\src\\data.001' failed."});
+  EXPECT_TRUE(read_file("c:\\src\\data.bin") == source);
 }
 
 TEST_F(OperationNotice, AShortenedStoredNameIsSaid) {
