@@ -1,9 +1,9 @@
 #pragma once
 // Checks made just before a file is deleted whose data then lives only in
-// the files an operation wrote: the source at the end of a split, a split
-// file during a join. Each throws platform::Error, for the operation error
-// handler, when those files are not whole where they should be: 53 when one
-// is missing (its folder removed, say), 57 when it is short.
+// the files an operation wrote: a split file during a join. Each throws
+// platform::Error, for the operation error handler, when those files are not
+// whole where they should be: 53 when one is missing (its folder removed,
+// say), 57 when it is short.
 
 #include "platform/channels.h"
 
@@ -13,10 +13,6 @@
 #include <vector>
 
 namespace engine {
-
-// The split files at PATHS are all still there and hold EXPECTED_BYTES in
-// all (the data plus the header record, if any).
-void confirm_split_files_whole(const std::vector<std::string>& paths, std::int64_t expected_bytes);
 
 // CHANNEL's buffered writes reach its file (when the channel is open), and the
 // file at PATH, the one that stays, holds at least BYTES bytes.

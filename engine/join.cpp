@@ -78,7 +78,7 @@ class Join {
   ui::Answer message(const std::string& text, int style, const std::string& title) {
     return op_.message(text, style, title);
   }
-  platform::Channels& channels() { return op_.channels(); }
+  StepChannels& channels() { return op_.channels(); }
   bool source_is_floppy() const { return disk::is_floppy_root(window_.source_dir()); }
   // Split files may be deleted only while no bad-disk error has put the
   // rebuilt file's content in doubt.
@@ -348,6 +348,7 @@ void Join::open_rebuilt_file() {
   }
   form_.output_name = name;
   form_.output_path = platform::join_dos(window_.dest_dir(), name);
+  op_.claim_target(form_.output_path);  // another run writing this file is refused
   log("Opening Orig file name: " + form_.output_path);
   log("Orig file size: " + size_text_);
 

@@ -24,6 +24,34 @@ void Operation::log(std::string_view text) {
   attempt([&] { services_.log.write_line(text); });
 }
 
+// A log line that fails while an error is being reported, or a note is
+// said, is not reported again.
+void Operation::log_quietly(const std::string& text) {
+  if (services_.form.logging != 1 || in_handler_) return;
+  in_handler_ = true;
+  try {
+    services_.log.write_line(text);
+  } catch (const platform::Error&) {
+  }
+  in_handler_ = false;
+}
+
+void Operation::note(const std::string& text) {
+  log_quietly(text);
+  if (services_.notice) services_.notice(text);
+}
+
+void Operation::claim_target(const std::string& dos_path) {
+  platform::TargetLock claim;
+  if (claim.claim(dos_path)) {
+    claims_.push_back(std::move(claim));
+    return;
+  }
+  message("'" + dos_path + "' is being written by another run of Parvix.", ui::style::kCritical,
+          "Error!");
+  full_end();
+}
+
 void Operation::handle_error(const platform::Error& error) {
   auto& dialogs = services_.dialogs;
   dialogs.set_pointer(ui::Pointer::kArrow);
@@ -31,15 +59,9 @@ void Operation::handle_error(const platform::Error& error) {
   services_.window.set_status("ERROR!");
   const std::string text = platform::error_box_text(error);
   dialogs.message_box(text, ui::style::kCritical, "ERROR!");
-  // A log that fails while an error is being reported is not reported again.
-  if (services_.form.logging == 1 && !in_handler_) {
-    in_handler_ = true;
-    try {
-      services_.log.write_line(text);
-    } catch (const platform::Error&) {
-    }
-    in_handler_ = false;
-  }
+  log_quietly(text);
+  // The box keeps its text; the log and the notice say which file it was.
+  if (const std::string step = platform::error_step_text(error); !step.empty()) note(step);
   const int number = error.number();
   if (number == platform::err::kDeviceIo || number == platform::err::kDeviceUnavailable) {
     disk_error_reported_ = true;

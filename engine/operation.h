@@ -6,8 +6,10 @@
 // An end sequence runs and then throws OperationEnded, which unwinds to the
 // Go command; nothing else is thrown across the operation.
 
+#include "engine/step_channels.h"
 #include "platform/channels.h"
 #include "platform/errors.h"
+#include "platform/target_lock.h"
 #include "window/diagnostic_log.h"
 #include "window/dialogs.h"
 #include "window/form_state.h"
@@ -19,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace engine {
 
@@ -27,6 +30,10 @@ struct Services {
   ui::WindowPort& window;
   ui::Dialogs& dialogs;
   ui::DiagnosticLog& log;
+  // Says a line beside the boxes (parvix-cli prints it on standard error;
+  // the window has none): which file and step an error came from, and what
+  // the operation changed on its own. Empty: not said anywhere but the log.
+  std::function<void(const std::string&)> notice = {};
 };
 
 // Thrown after an end sequence has run; caught by the Go command.
@@ -42,7 +49,7 @@ class Operation {
   ui::WindowPort& window() { return services_.window; }
   ui::Dialogs& dialogs() { return services_.dialogs; }
   ui::DiagnosticLog& diagnostic_log() { return services_.log; }
-  platform::Channels& channels() { return platform::channels(); }
+  StepChannels& channels() { return channels_; }
   std::array<std::byte, kBlockSize>& block() { return block_; }
 
   ui::Answer message(const std::string& text, int style, const std::string& title) {
@@ -66,6 +73,27 @@ class Operation {
       if constexpr (!std::is_void_v<Result>) return Result{};
     }
   }
+  // The same, for a step on a file that is no channel's: an error names
+  // STEP ("Deleting") and DOS_PATH unless a service inside named its own.
+  template <class Action>
+  auto attempt(std::string_view step, std::string_view dos_path, Action&& action)
+      -> decltype(action()) {
+    return attempt([&]() -> decltype(action()) {
+      try {
+        return action();
+      } catch (platform::Error& error) {
+        error.name_step(step, dos_path);
+        throw;
+      }
+    });
+  }
+
+  // Says TEXT in the log and through the notice (not in a box).
+  void note(const std::string& text);
+
+  // Claims the file at DOS_PATH, which this run is about to write, until the
+  // operation ends. When another run holds it: box, then the full end.
+  void claim_target(const std::string& dos_path);
 
   // The operation error handler: pointer, beep, "ERROR!" status, the error
   // box and its log line. Returns for 57 and 68 (after the bad-disk box);
@@ -93,7 +121,11 @@ class Operation {
   void set_stop_removal(std::function<void()> removal) { stop_removal_ = std::move(removal); }
 
  private:
+  void log_quietly(const std::string& text);
+
   Services services_;
+  StepChannels channels_{platform::channels()};
+  std::vector<platform::TargetLock> claims_;
   std::array<std::byte, kBlockSize> block_{};
   bool disk_error_reported_ = false;
   bool in_handler_ = false;

@@ -110,9 +110,12 @@ std::string batch_file_path(std::string_view directory, std::string_view base) {
   return platform::join_dos(directory, std::string(base) + ".bat");
 }
 
-std::string header_record(std::string_view bare_name, std::int64_t size) {
-  std::string record = record_of(platform::to_ansi(bare_name), size);
-  if (static_cast<std::int64_t>(record.size()) <= kHeaderScanLimit) return record;
+std::string header_stored_name(std::string_view bare_name, std::int64_t size) {
+  const auto fits = [&](std::string_view name) {
+    return static_cast<std::int64_t>(record_of(platform::to_ansi(name), size).size()) <=
+           kHeaderScanLimit;
+  };
+  if (fits(bare_name)) return std::string(bare_name);
 
   // Too long for a reader: drop characters from the end of the stem, then,
   // when the extension alone is too long, from the end of the whole name.
@@ -120,16 +123,19 @@ std::string header_record(std::string_view bare_name, std::int64_t size) {
   std::string_view stem = bare_name.substr(0, bare_name.size() - extension.size());
   while (!stem.empty()) {
     stem = drop_last_character(stem);
-    record = record_of(platform::to_ansi(std::string(stem) + std::string(extension)), size);
-    if (static_cast<std::int64_t>(record.size()) <= kHeaderScanLimit) return record;
+    const std::string name = std::string(stem) + std::string(extension);
+    if (fits(name)) return name;
   }
   std::string_view rest = extension;
   while (!rest.empty()) {
     rest = drop_last_character(rest);
-    record = record_of(platform::to_ansi(rest), size);
-    if (static_cast<std::int64_t>(record.size()) <= kHeaderScanLimit) return record;
+    if (fits(rest)) return std::string(rest);
   }
-  return record;
+  return std::string(rest);
+}
+
+std::string header_record(std::string_view bare_name, std::int64_t size) {
+  return record_of(platform::to_ansi(header_stored_name(bare_name, size)), size);
 }
 
 std::optional<HeaderRecord> read_header(platform::Channels& channels, int channel,
@@ -164,6 +170,22 @@ std::optional<HeaderRecord> read_header(platform::Channels& channels, int channe
   record.length = bytes_read;
   record.bytes = text + '/';
   return record;
+}
+
+namespace {
+
+// The lines every rejoin batch file begins with, as written to disk.
+constexpr std::string_view kBatchStart =
+    "@echo off\r\necho.\r\necho Created by Parvix for Win95.  Reading split files:\r\n";
+
+}  // namespace
+
+bool is_rejoin_batch_start(std::string_view first_bytes) {
+  return first_bytes.starts_with(kBatchStart);
+}
+
+std::size_t rejoin_batch_start_length() {
+  return kBatchStart.size();
 }
 
 bool fits_batch_file(std::string_view bare_name) {

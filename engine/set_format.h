@@ -38,6 +38,10 @@ std::string batch_file_path(std::string_view directory, std::string_view base);
 // shortened on a character boundary, keeping its extension.
 std::string header_record(std::string_view bare_name, std::int64_t size);
 
+// The name (UTF-8) that header_record stores for BARE_NAME and SIZE:
+// BARE_NAME itself unless it had to be shortened.
+std::string header_stored_name(std::string_view bare_name, std::int64_t size);
+
 struct HeaderRecord {
   std::string stored_name;  // UTF-8
   std::string size_text;    // as read: a space and the digits
@@ -55,6 +59,14 @@ struct HeaderRecord {
 // platform::Error when a read fails.
 std::optional<HeaderRecord> read_header(platform::Channels& channels, int channel,
                                         std::int64_t file_length);
+
+// True when FIRST_BYTES, the start of a file, are the start of a rejoin
+// batch file as rejoin_batch_lines writes it (in the 8-bit code page, lines
+// ended by CR LF).
+bool is_rejoin_batch_start(std::string_view first_bytes);
+
+// Bytes a file must begin with to pass is_rejoin_batch_start.
+std::size_t rejoin_batch_start_length();
 
 // False when BARE_NAME cannot be written into a rejoin batch file (it holds
 // a double quote or a control character).

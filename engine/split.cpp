@@ -3,7 +3,6 @@
 #include "disk/archive_command.h"
 #include "disk/disk_services.h"
 #include "engine/copy_steps.h"
-#include "engine/deletion_checks.h"
 #include "engine/path_checks.h"
 #include "engine/set_format.h"
 #include "engine/split_checksums.h"
@@ -11,12 +10,15 @@
 #include "engine/split_plan.h"
 #include "engine/split_room.h"
 #include "engine/split_size.h"
+#include "engine/split_source_check.h"
 #include "platform/channels.h"
 #include "platform/codepage.h"
 #include "platform/current_dir.h"
 #include "platform/drive_map.h"
+#include "platform/file_identity.h"
 #include "platform/number_text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -67,6 +69,8 @@ class SplitRun {
     refuse_unless_regular_file(op_, source_path_);
     op_.attempt(
         [&] { channels_.open(kSourceChannel, source_path_, platform::Access::kReadBytes); });
+    // What the file is now, to tell at the end whether it changed meanwhile.
+    source_identity_ = platform::file_identity(source_path_);
     source_size_ = op_.attempt([&] { return channels_.length(kSourceChannel); });
     op_.log("Size of opened file: " + leading_space(source_size_));
 
@@ -91,6 +95,8 @@ class SplitRun {
     for (std::int64_t piece = 1; piece <= planned_; ++piece)
       refuse_unless_writable_path(
           op_, split_file_path(window_.dest_dir(), base_, static_cast<int>(piece)));
+    // Another run writing the same set is refused before anything is asked.
+    op_.claim_target(split_file_path(window_.dest_dir(), base_, 1));
   }
 
   // No file selected: the archive command packs the source folder first.
@@ -121,6 +127,7 @@ class SplitRun {
         op_.full_end();
       replacing_old_set_ = true;
     }
+    if (raw_) ask_before_replacing_batch_file(op_, destination, base_);
     if (disk::is_floppy_root(destination) &&
         op_.message("You will need " + leading_space(planned_) + " formatted disks. Continue?",
                     kQuestionStyle, "Split files?") != ui::Answer::kYes)
@@ -133,22 +140,25 @@ class SplitRun {
     for (std::int64_t piece = 1; piece <= planned_; ++piece) {
       if (piece > 1 && running_total_ >= source_size_) break;  // no empty last split file
       const auto split_path = split_file_path(window_.dest_dir(), base_, static_cast<int>(piece));
-      wait_for_room(op_, RoomRequest{split_size_, source_path_, written_});
+      // The first split file of a normal set needs room for its header record too.
+      const std::int64_t header_bytes = !raw_ && piece == 1 ? header_length() : 0;
+      wait_for_room(op_, RoomRequest{split_size_ + static_cast<double>(header_bytes), source_path_,
+                                     written_paths()});
 
       op_.log("Opening split file = " + split_path);
       make_way_for_new_file(op_, split_path);
       op_.attempt(
           [&] { channels_.open(kSplitChannel, split_path, platform::Access::kWriteBytes); });
-      written_.push_back(split_path);
 
+      const std::int64_t left = source_size_ - running_total_;
       const std::int64_t data_length =
-          piece == planned_ ? source_size_ - running_total_
-                            : piece_end(piece, split_size_, source_size_) - running_total_;
+          piece == planned_ ? left : std::min(whole_split_size(split_size_), left);
+      written_.push_back(WrittenSplitFile{split_path, header_bytes + data_length});
       const std::string caption =
           "Writing file: " + leading_space(piece) + " of " + leading_space(planned_);
       window_.set_status(caption);
       op_.log(caption);
-      if (!raw_ && piece == 1) write_header();
+      if (header_bytes > 0) write_header(split_path);
       copy_data(data_length);
       op_.attempt([&] { channels_.close(kSplitChannel); });
       if (checksums_) checksums_->end_split_file(op_, split_path);  // checksum file
@@ -158,10 +168,26 @@ class SplitRun {
     }
   }
 
-  void write_header() {
+  std::int64_t header_length() const {
+    return static_cast<std::int64_t>(header_record(source_name_, source_size_).size());
+  }
+
+  // The header record; a name too long for it is stored shortened, and the
+  // log and the notice say so.
+  void write_header(const std::string& split_path) {
+    const std::string stored = header_stored_name(source_name_, source_size_);
+    if (stored != source_name_)
+      op_.note("The name stored in '" + split_path + "' was shortened to '" + stored +
+               "' to fit its header record.");
     const std::string record = header_record(source_name_, source_size_);
     op_.attempt([&] { channels_.write(kSplitChannel, std::as_bytes(std::span(record))); });
     if (checksums_) checksums_->add_header(record);  // checksum file
+  }
+
+  std::vector<std::string> written_paths() const {
+    std::vector<std::string> paths;
+    for (const auto& file : written_) paths.push_back(file.path);
+    return paths;
   }
 
   // Whole blocks, then the rest one byte at a time, the bar painted after
@@ -202,7 +228,8 @@ class SplitRun {
 
   // The normal end: batch file, leftovers of an old set, the final box, and
   // the source deleted when asked (never from a floppy root, never after a
-  // bad-disk error).
+  // bad-disk error, never when it changed during the split or a split file
+  // is not whole).
   void finish() {
     const std::string destination = window_.dest_dir();
     const auto created = static_cast<std::int64_t>(written_.size());
@@ -221,19 +248,13 @@ class SplitRun {
     op_.attempt([&] { channels_.close(kSourceChannel); });
     // Data written after a bad-disk error may be incomplete: keep the source.
     const bool source_on_floppy = disk::is_floppy_root(platform::dos_directory(source_path_));
-    if (!source_on_floppy && window_.delete_orig_checked() && !op_.disk_error_reported()) {
-      // The source goes only while every split file is whole where it was
-      // written (the disks taken out of a floppy drive cannot be looked at).
-      if (!disk::is_floppy_root(destination))
-        op_.attempt([&] { confirm_split_files_whole(written_, bytes_of_set()); });
-      if (!op_.disk_error_reported()) op_.attempt([&] { platform::delete_file(source_path_); });
-    }
-  }
-
-  // The data and, in a normal set, the header record.
-  std::int64_t bytes_of_set() const {
-    const auto header = raw_ ? 0 : header_record(source_name_, source_size_).size();
-    return source_size_ + static_cast<std::int64_t>(header);
+    const bool deleting =
+        !source_on_floppy && window_.delete_orig_checked() && !op_.disk_error_reported();
+    if (report_changed_source(op_, source_path_, source_identity_, deleting) || !deleting) return;
+    // The source goes only while every split file is whole where it was
+    // written (the disks taken out of a floppy drive cannot be looked at).
+    if (!disk::is_floppy_root(destination) && report_split_files_not_whole(op_, written_)) return;
+    op_.attempt("Deleting", source_path_, [&] { platform::delete_file(source_path_); });
   }
 
   void write_batch_file(const std::string& destination, std::int64_t created) {
@@ -250,7 +271,7 @@ class SplitRun {
   void remove_split_files_at_hand() {
     for (std::size_t i = first_on_disk_in_drive_; i < written_.size(); ++i) {
       try {
-        platform::delete_file(written_[i]);
+        platform::delete_file(written_[i].path);
       } catch (const platform::Error&) {
       }
     }
@@ -263,7 +284,7 @@ class SplitRun {
 
   Operation& op_;
   ui::WindowPort& window_;
-  platform::Channels& channels_;
+  StepChannels& channels_;
 
   std::string source_path_;  // absolute; the file this split reads and may delete
   std::string source_name_;
@@ -273,7 +294,8 @@ class SplitRun {
   std::string base_;
   std::int64_t planned_ = 0;  // last_index + 1
   std::int64_t running_total_ = 0;
-  std::vector<std::string> written_;        // the split files this run created, in order
+  std::optional<platform::FileIdentity> source_identity_;
+  std::vector<WrittenSplitFile> written_;   // the split files this run created, in order
   std::size_t first_on_disk_in_drive_ = 0;  // of written_; the earlier disks are out
   bool replacing_old_set_ = false;
   std::optional<SplitChecksums> checksums_;

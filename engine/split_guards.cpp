@@ -7,6 +7,8 @@
 #include "platform/folder_names.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -60,7 +62,42 @@ std::vector<int> numbers_to_probe(const std::string& destination, const std::str
   return numbers;
 }
 
+constexpr int kBatchChannel = 3;
+
+// True when PATH is a regular file that begins as the rejoin batch files
+// this program writes. A file that cannot be read is nobody's we know.
+bool is_our_batch_file(Operation& operation, const std::string& path) {
+  if (!platform::file_exists(path)) return false;
+  auto& channels = operation.channels();
+  std::string start(rejoin_batch_start_length(), '\0');
+  try {
+    channels.open(kBatchChannel, path, platform::Access::kReadBytes);
+    const bool long_enough =
+        channels.length(kBatchChannel) >= static_cast<std::int64_t>(start.size());
+    if (long_enough)
+      channels.read(kBatchChannel, std::as_writable_bytes(std::span(start.data(), start.size())));
+    channels.close(kBatchChannel);
+    return long_enough && is_rejoin_batch_start(start);
+  } catch (const platform::Error&) {
+    try {
+      platform::channels().close(kBatchChannel);
+    } catch (const platform::Error&) {
+    }
+    return false;
+  }
+}
+
 }  // namespace
+
+void ask_before_replacing_batch_file(Operation& operation, const std::string& destination,
+                                     const std::string& base) {
+  const std::string path = batch_file_path(destination, base);
+  if (!platform::file_exists(path) || is_our_batch_file(operation, path)) return;
+  if (operation.message("File '" + path + "' already exists. Replace it?",
+                        ui::style::kYesNo | ui::style::kQuestion | ui::style::kSecondDefault,
+                        "Split files?") != ui::Answer::kYes)
+    operation.full_end();
+}
 
 void refuse_unwritable_batch_name(Operation& operation, const std::string& source_name) {
   if (fits_batch_file(source_name)) return;
@@ -92,7 +129,8 @@ void remove_stale_files(Operation& operation, const std::string& destination,
   for (const int piece : numbers_to_probe(destination, base, static_cast<int>(kMaxSplitFiles)))
     if (piece > created)
       remove_if_stale(operation, split_file_path(destination, base, piece), source_path);
-  if (!raw) remove_if_stale(operation, batch_file_path(destination, base), source_path);
+  const std::string batch = batch_file_path(destination, base);
+  if (!raw && is_our_batch_file(operation, batch)) remove_if_stale(operation, batch, source_path);
 }
 
 }  // namespace engine

@@ -24,9 +24,17 @@ void refuse_writing_over_source(Operation& operation, const std::string& destina
 // True when any of BASE.001 ... BASE.999 exists in DESTINATION.
 bool old_set_exists(const std::string& destination, const std::string& base);
 
+// Before a raw split writes BASE.bat in DESTINATION: a file of that name
+// that is not a rejoin batch file this program wrote is replaced only when
+// the user says Yes to a question that names it; No ends with the full end.
+void ask_before_replacing_batch_file(Operation& operation, const std::string& destination,
+                                     const std::string& base);
+
 // After a normal end over an old set: removes the old split files numbered
-// beyond the CREATED ones and, unless the split was RAW, an old BASE.bat, so
-// no stale piece can join with the new set. The file being split is kept.
+// beyond the CREATED ones and, unless the split was RAW, an old BASE.bat
+// that is a rejoin batch file this program wrote, so no stale piece can join
+// with the new set. The file being split is kept, and so is a BASE.bat of
+// anyone else's.
 void remove_stale_files(Operation& operation, const std::string& destination,
                         const std::string& base, std::int64_t created, bool raw,
                         const std::string& source_path);

@@ -22,10 +22,9 @@ std::int64_t planned_split_files(std::int64_t source_size, std::int64_t allowanc
   return static_cast<std::int64_t>(std::floor(static_cast<double>(total) / split_size)) + 1;
 }
 
-std::int64_t piece_end(std::int64_t piece_number, double split_size, std::int64_t source_size) {
-  const double end = std::nearbyint(static_cast<double>(piece_number) * split_size);
-  if (end >= static_cast<double>(source_size)) return source_size;
-  return static_cast<std::int64_t>(end);
+std::int64_t whole_split_size(double split_size) {
+  // nearbyint rounds in the default mode: to nearest, halves to even.
+  return static_cast<std::int64_t>(std::nearbyint(split_size));
 }
 
 }  // namespace engine

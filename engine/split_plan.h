@@ -21,11 +21,11 @@ std::int64_t header_allowance(std::string_view source_name, std::string_view bas
 std::int64_t planned_split_files(std::int64_t source_size, std::int64_t allowance,
                                  double split_size);
 
-// Where the data of split file PIECE_NUMBER (from 1) ends, counted in bytes
-// of the file being split: PIECE_NUMBER x SPLIT_SIZE rounded (halves to the
-// even neighbour), at most SOURCE_SIZE. With a fractional split size the
-// split files take turns at the two nearest whole sizes, so every byte lands
-// in exactly one split file and no error builds up.
-std::int64_t piece_end(std::int64_t piece_number, double split_size, std::int64_t source_size);
+// The data bytes of each split file but the last: SPLIT_SIZE rounded to the
+// nearest whole number, a half to the even neighbour. Whole blocks and
+// single bytes both come from this number, so a size just below a multiple
+// of the block size still fills its split files, and every split file but
+// the last holds the number the question shows.
+std::int64_t whole_split_size(double split_size);
 
 }  // namespace engine

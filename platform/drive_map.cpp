@@ -197,6 +197,10 @@ fs::path host_path(std::string_view dos_path) {
   return fs::path(std::move(host));
 }
 
+bool dos_can_carry(std::string_view name) {
+  return name.find_first_of("\\:") == std::string_view::npos;
+}
+
 std::optional<std::string> dos_path_of(const fs::path& host) {
   std::error_code ec;
   fs::path absolute = fs::weakly_canonical(fs::absolute(host, ec), ec);
@@ -220,6 +224,7 @@ std::optional<std::string> dos_path_of(const fs::path& host) {
   for (const auto& part : relative) {
     const std::string name = part.string();
     if (name.empty() || name == ".") continue;
+    if (!dos_can_carry(name)) return std::nullopt;
     if (!first) dos += '\\';
     dos += name;
     first = false;

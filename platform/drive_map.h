@@ -38,9 +38,16 @@ void unmap_drive(char letter);
 // drive whose target is missing.
 std::filesystem::path host_path(std::string_view dos_path);
 
+// True when a DOS path can carry the host name NAME (of a file or folder)
+// unchanged: it holds no "\" (which a DOS path reads as a separator) and no
+// ":" (which it reads as a drive). A host name that fails would name
+// another file, or a folder elsewhere, once it is part of a DOS path.
+bool dos_can_carry(std::string_view name);
+
 // DOS path of an absolute host path, through the drive whose target is the
 // longest match ("/mnt/floppy/x" -> "a:\x" when a: -> /mnt/floppy).
-// nullopt when no drive holds it.
+// nullopt when no drive holds it, or when a name below the drive's folder
+// is one a DOS path cannot carry.
 std::optional<std::string> dos_path_of(const std::filesystem::path& host);
 
 // Helpers on DOS path texts.

@@ -82,6 +82,17 @@ Error::Error(int number)
     : std::runtime_error(std::to_string(number) + " " + error_description(number)),
       number_(number) {}
 
+void Error::name_step(std::string_view step, std::string_view dos_path) {
+  if (!step_.empty()) return;
+  step_ = step;
+  path_ = dos_path;
+}
+
+std::string error_step_text(const Error& error) {
+  if (error.step().empty()) return {};
+  return error.step() + " '" + error.path() + "' failed.";
+}
+
 std::string error_box_text(const Error& error) {
   std::string number = std::to_string(error.number());
   if (error.number() >= 0) number.insert(0, " ");

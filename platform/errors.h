@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -41,12 +42,26 @@ class Error : public std::runtime_error {
 
   static Error from_errno(int errno_value) { return Error(error_number_from_errno(errno_value)); }
 
+  // The step that failed ("Opening", "Deleting", ...) and the DOS path it
+  // worked on, when whoever called the service knows them; empty otherwise.
+  // The first caller to name them wins: the innermost step is the precise one.
+  void name_step(std::string_view step, std::string_view dos_path);
+  const std::string& step() const { return step_; }
+  const std::string& path() const { return path_; }
+
  private:
   int number_;
+  std::string step_;
+  std::string path_;
 };
 
 // "Error #" + number in leading-space form + " : " + description + "."
 // The text of every error box and of its log line.
 std::string error_box_text(const Error& error);
+
+// "<step> '<path>' failed." naming what ERROR interrupted; empty when the
+// error names no step. Said beside the error box (log, parvix-cli), whose
+// text stays as it is.
+std::string error_step_text(const Error& error);
 
 }  // namespace platform

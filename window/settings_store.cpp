@@ -89,16 +89,16 @@ fs::path write_target(const fs::path& path) {
   return ec ? path : target;
 }
 
-// An exclusive advisory lock on "<settings file>.lock", held while it lives,
-// so the read-modify-write of two copies of the program never interleave and
-// neither loses the other's keys. A copy that cannot get it in time (another
-// one stopped while holding it) or cannot make the lock file writes unlocked
-// rather than hang.
+// An exclusive advisory lock on the folder that holds the settings file,
+// held while it lives, so the read-modify-write of two copies of the program
+// never interleave and neither loses the other's keys. The folder exists
+// anyway and stays when the file is replaced, so no lock file is left behind.
+// A copy that cannot get it in time (another one stopped while holding it)
+// or cannot open the folder writes unlocked rather than hang.
 class SettingsLock {
  public:
   explicit SettingsLock(const fs::path& target) {
-    const fs::path lock_path = target.string() + ".lock";
-    fd_ = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    fd_ = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd_ < 0) return;
     const auto give_up = std::chrono::steady_clock::now() + kPatience;
     while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {

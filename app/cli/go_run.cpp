@@ -3,6 +3,7 @@
 #include "app/cli/log_start.h"
 #include "app/cli/progress_line.h"
 #include "app/cli/terminal_dialogs.h"
+#include "app/cli/tool_messages.h"
 #include "app/cli/window_setup.h"
 #include "engine/go_command.h"
 #include "platform/errors.h"
@@ -27,7 +28,12 @@ int run_go(const CliRequest& request, Terminal& terminal) {
   ui::DiagnosticLog log;
   if (request.log) start_log(form, log, dialogs, terminal);
 
-  engine::GoCommand command(engine::Services{form, window, dialogs, log});
+  engine::Services services{form, window, dialogs, log};
+  services.notice = [&](const std::string& text) {
+    progress.clear();
+    print_note(terminal, text);
+  };
+  engine::GoCommand command(services);
   command.run();
   progress.clear();
 

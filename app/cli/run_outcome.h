@@ -16,7 +16,9 @@ class RunOutcome {
   // 2 when a question had no answer; 0 when the operation showed its
   // "Finished" box and no error-handler box; 1 otherwise (a refusal, a No or
   // a Cancel ends the operation before its "Finished" box; a bad-disk error
-  // lets it go on to that box, but the data may be incomplete).
+  // lets it go on to that box, but the data may be incomplete; so does a
+  // source that changed during the split or was kept for a split file that
+  // is not whole).
   int exit_status() const;
 
  private:

@@ -95,7 +95,10 @@ TEST_P(ErrorHandler, ArrowBeepStatusBoxAndOneLogLine) {
   } else {
     EXPECT_EQ(dialogs.boxes.size(), 2u);
     EXPECT_EQ(form.source_path, "c:\\src\\data.bin");
-    EXPECT_EQ(lines.back(), error.text);
+    // The error line, then the step and the file it came from.
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], error.text);
+    EXPECT_EQ(lines.back(), "Writing 'c:\\dest\\data.001' failed.");
   }
 }
 

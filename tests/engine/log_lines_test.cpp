@@ -142,6 +142,7 @@ TEST_F(LogLines, ErrorReportedByTheHandlerEndsTheTrace) {
                             "Space free =  123456789",
                             "Opening split file = c:\\sets\\data.001",
                             "Error # 70 : Permission denied.",
+                            "Opening 'c:\\sets\\data.001' failed.",
                         }));
   EXPECT_EQ(dialogs.pending(), 0u);
 }

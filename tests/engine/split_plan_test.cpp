@@ -1,4 +1,4 @@
-// How many split files a split plans and where each one's data ends.
+// How many split files a split plans and how many bytes each one holds.
 
 #include "engine/split_plan.h"
 
@@ -7,7 +7,6 @@
 
 namespace {
 
-using engine::piece_end;
 using engine::planned_split_files;
 
 TEST(HeaderAllowance, CountsCharactersNotBytes) {
@@ -38,30 +37,14 @@ TEST(PlannedSplitFiles, IntegerPartPlusOne) {
         << c.source_size << " / " << c.split_size;
 }
 
-TEST(PieceEnd, WholeSplitSizeCutsAtMultiples) {
-  EXPECT_EQ(piece_end(1, 1457614, 3000000), 1457614);
-  EXPECT_EQ(piece_end(2, 1457614, 3000000), 2915228);
-  EXPECT_EQ(piece_end(3, 1457614, 3000000), 3000000);  // never past the end
-  EXPECT_EQ(piece_end(900, 1022976000, 999LL * 1022976000), 900LL * 1022976000);
-}
-
-TEST(PieceEnd, FractionalSplitSizeDoesNotDriftAndLosesNoByte) {
-  // 1536.5 bytes: the pieces take turns at 1536 and 1537 (halves to even).
-  EXPECT_EQ(piece_end(1, 1536.5, 1000000), 1536);
-  EXPECT_EQ(piece_end(2, 1536.5, 1000000), 3073);
-  EXPECT_EQ(piece_end(3, 1536.5, 1000000), 4610);  // 4609.5 -> even neighbour
-
-  // Split sizes within half a byte below a multiple of the block size too.
-  for (double split_size : {1536.5, 4999.6, 5000.4, 1024.0009765625, 9999.5}) {
-    std::int64_t previous = 0;
-    for (std::int64_t piece = 1; piece <= 999; ++piece) {
-      const std::int64_t end = piece_end(piece, split_size, 1LL << 40);
-      ASSERT_GE(end - previous, static_cast<std::int64_t>(split_size)) << split_size;
-      ASSERT_LE(end - previous, static_cast<std::int64_t>(split_size) + 1) << split_size;
-      previous = end;
-    }
-    EXPECT_LE(std::abs(static_cast<double>(previous) - 999 * split_size), 0.5);
-  }
+TEST(WholeSplitSize, RoundsToTheNearestHalvesToEven) {
+  EXPECT_EQ(engine::whole_split_size(1457614), 1457614);
+  EXPECT_EQ(engine::whole_split_size(1126.4), 1126);
+  EXPECT_EQ(engine::whole_split_size(1126.6), 1127);
+  EXPECT_EQ(engine::whole_split_size(1536.5), 1536);
+  EXPECT_EQ(engine::whole_split_size(1537.5), 1538);
+  EXPECT_EQ(engine::whole_split_size(4999.9872), 5000);
+  EXPECT_EQ(engine::whole_split_size(1022976000), 1022976000);
 }
 
 }  // namespace

@@ -148,16 +148,18 @@ TEST_F(OldSet, YesReplacesItAndRemovesWhatCouldJoinWithTheNewSet) {
 
   ASSERT_EQ(shown().size(), 3u);
   EXPECT_EQ(shown()[1], kReplaceBox);
-  EXPECT_EQ(list_dir("c:\\dest"),
-            (std::vector<std::string>{"data.001", "data.002", "data.003", "other.001"}));
+  // data.bat is not a rejoin batch file of ours: it stays.
+  EXPECT_EQ(list_dir("c:\\dest"), (std::vector<std::string>{"data.001", "data.002", "data.003",
+                                                            "data.bat", "other.001"}));
+  EXPECT_EQ(read_file("c:\\dest\\data.bat"), "old");
   EXPECT_EQ(read_file("c:\\dest\\data.001").size(), 16u + 1024u);       // "data.bin   2500/"
   EXPECT_TRUE(read_file("c:\\dest\\data.003") == source.substr(2048));  // ends with its content
   expect_full_end();
 }
 
-TEST_F(OldSet, RawSplitReplacesTheOldBatchFile) {
+TEST_F(OldSet, RawSplitReplacesTheOldBatchFileWhenAskedByName) {
   window.raw_split = true;
-  dialogs.script({Reply::yes(), Reply::yes(), Reply::ok()});
+  dialogs.script({Reply::yes(), Reply::yes(), Reply::yes(), Reply::ok()});
 
   go();
 
@@ -192,7 +194,7 @@ TEST_F(OldSet, ALonePieceNumbered999IsFoundAndRemoved) {
   EXPECT_EQ(shown()[1], kReplaceBox);
   EXPECT_EQ(list_dir("c:\\dest"),
             (std::vector<std::string>{"Data.004", "data.001", "data.002", "data.003", "data.01",
-                                      "data.0a4", "data.1000", "other.001"}));
+                                      "data.0a4", "data.1000", "data.bat", "other.001"}));
 }
 
 TEST_F(SplitSafety, NameComesFromTheSourcePathWhenTheSelectionIsLost) {

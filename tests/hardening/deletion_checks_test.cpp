@@ -18,7 +18,6 @@ namespace hardening {
 namespace {
 
 using engine::confirm_file_holds;
-using engine::confirm_split_files_whole;
 
 class DeletionChecks : public testing_support::TempHome {
  protected:
@@ -33,34 +32,6 @@ class DeletionChecks : public testing_support::TempHome {
     return std::nullopt;
   }
 };
-
-struct SetCase {
-  const char* name;
-  std::vector<std::size_t> lengths;  // of the split files on disk; 0: missing
-  std::int64_t expected_bytes;
-  std::optional<int> error;
-};
-
-class SplitFilesWhole : public DeletionChecks, public ::testing::WithParamInterface<SetCase> {};
-
-TEST_P(SplitFilesWhole, ThrowsUnlessEveryFileIsThereAndTheSetIsWhole) {
-  std::vector<std::string> paths;
-  for (std::size_t i = 0; i < GetParam().lengths.size(); ++i) {
-    paths.push_back("c:\\dest\\data.00" + std::to_string(i + 1));
-    if (GetParam().lengths[i] > 0)
-      write_file(paths.back(), std::string(GetParam().lengths[i], 'x'));
-  }
-  EXPECT_EQ(error_of([&] { confirm_split_files_whole(paths, GetParam().expected_bytes); }),
-            GetParam().error);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Sets, SplitFilesWhole,
-    ::testing::Values(SetCase{"Whole", {117, 100, 30}, 247, std::nullopt},
-                      SetCase{"OneMissing", {117, 0, 30}, 247, platform::err::kFileNotFound},
-                      SetCase{"OneShort", {117, 99, 30}, 247, platform::err::kDeviceIo},
-                      SetCase{"OneLonger", {117, 101, 30}, 247, platform::err::kDeviceIo}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 class FileHolds : public DeletionChecks {
  protected:

@@ -29,6 +29,7 @@ struct RealDeviceCase {
   Device device;
   std::vector<std::string> boxes;  // every box, in order
   std::size_t piece_data = 0;      // a join's split files
+  bool refused = false;            // a refusal ends it (the full end), not an error box
 };
 
 constexpr const char* kSource = "c:\\src\\data.bin";
@@ -113,11 +114,11 @@ class RealDevice : public testing_support::EngineTest,
     }
   }
 
-  // The final reset after the one error box.
-  void expect_final_reset() const {
-    EXPECT_EQ(dialogs.beeps, 1);
-    EXPECT_EQ(window.lists_reread, 0);
-    EXPECT_FALSE(form.source_path.empty());
+  // The final reset after the one error box, or the full end after a refusal.
+  void expect_end(bool refused) const {
+    EXPECT_EQ(dialogs.beeps, refused ? 0 : 1);
+    EXPECT_EQ(window.lists_reread, refused ? 1 : 0);
+    EXPECT_EQ(form.source_path.empty(), refused);
     EXPECT_EQ(window.status, "             ");
     for (int channel = 1; channel <= 9; ++channel)
       EXPECT_FALSE(platform::channels().is_open(channel)) << "channel " << channel;
@@ -141,7 +142,7 @@ TEST_P(RealDevice, EndsWithItsErrorAndLosesNoByte) {
         go();
 
         EXPECT_EQ(dialogs.texts(), device_case.boxes);
-        expect_final_reset();
+        expect_end(device_case.refused);
         expect_no_byte_lost();
         return ::testing::Test::HasFailure() ? 1 : 0;
       },
@@ -154,7 +155,14 @@ TEST_P(RealDevice, EndsWithItsErrorAndLosesNoByte) {
 }
 
 const RealDeviceCase kCases[] = {
-    {"SplitFillsTheSmallDisk", true, Device::kSmallDisk, {kSplitQuestion, kDiskFull}},
+    // The first split file needs its header record's room too: the room
+    // check says so before anything is written, rather than the disk filling.
+    {"SplitTooLargeForTheSmallDisk",
+     true,
+     Device::kSmallDisk,
+     {kSplitQuestion, "Not enough disk space on drive: 'd:\\'"},
+     0,
+     true},
     {"SplitIntoReadOnlyFolder", true, Device::kReadOnlyDestination, {kSplitQuestion, kDenied}},
     {"SplitFromReadOnlyFolderKeepsTheSource",
      true,

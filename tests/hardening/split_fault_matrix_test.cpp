@@ -23,6 +23,9 @@ constexpr const char* kHeader = "data.bin   50000/";
 // Channel 1 holds the file being split, channel 2 the split file written.
 // Block writes count the header record first. Ends: after a bad-disk error,
 // after any other errno, after the destination folder went.
+// A folder that goes during the last split file or later is found by the
+// check before the source is deleted: the split finishes, says which split
+// file is missing and keeps the source.
 const std::vector<Action> kSplitActions = {
     // A source that did not open fails again at its length (52).
     {"OpenSource", FaultOp::kOpen, 1, 1, kErrorReset, kErrorReset, kErrorReset},
@@ -32,16 +35,16 @@ const std::vector<Action> kSplitActions = {
     {"OpenLastSplitFile", FaultOp::kOpen, 2, 3, kErrorReset, kErrorReset, kErrorReset},
     {"WriteHeader", FaultOp::kWriteBlock, 2, 1, kFinished, kErrorReset, kErrorReset},
     {"WriteBlockOfSecondFile", FaultOp::kWriteBlock, 2, 7, kFinished, kErrorReset, kErrorReset},
-    {"WriteLastBlock", FaultOp::kWriteBlock, 2, 10, kFinished, kErrorReset, kErrorReset},
+    {"WriteLastBlock", FaultOp::kWriteBlock, 2, 10, kFinished, kErrorReset, kFinished},
     {"ReadFirstBlock", FaultOp::kReadBlock, 1, 1, kFinished, kErrorReset, kErrorReset},
-    {"ReadLastBlock", FaultOp::kReadBlock, 1, 9, kFinished, kErrorReset, kErrorReset},
+    {"ReadLastBlock", FaultOp::kReadBlock, 1, 9, kFinished, kErrorReset, kFinished},
     {"ReadFirstByte", FaultOp::kReadByte, 1, 1, kFinished, kErrorReset, kErrorReset},
-    {"ReadLastByte", FaultOp::kReadByte, 1, 5000, kFinished, kErrorReset, kErrorReset},
+    {"ReadLastByte", FaultOp::kReadByte, 1, 5000, kFinished, kErrorReset, kFinished},
     {"WriteFirstByte", FaultOp::kWriteByte, 2, 1, kFinished, kErrorReset, kErrorReset},
-    {"WriteLastByte", FaultOp::kWriteByte, 2, 5000, kFinished, kErrorReset, kErrorReset},
+    {"WriteLastByte", FaultOp::kWriteByte, 2, 5000, kFinished, kErrorReset, kFinished},
     {"CloseFirstSplitFile", FaultOp::kClose, 2, 1, kFinished, kErrorReset, kErrorReset},
-    {"CloseLastSplitFile", FaultOp::kClose, 2, 3, kFinished, kErrorReset, kErrorReset},
-    {"CloseSource", FaultOp::kClose, 1, 1, kFinished, kErrorReset, kErrorReset},
+    {"CloseLastSplitFile", FaultOp::kClose, 2, 3, kFinished, kErrorReset, kFinished},
+    {"CloseSource", FaultOp::kClose, 1, 1, kFinished, kErrorReset, kFinished},
     {"DeleteSource", FaultOp::kDelete, platform::kAnyChannel, 1, kFinished, kErrorReset,
      kErrorReset},
     // A failed query counts as no room: refused on a hard disk.
@@ -93,6 +96,10 @@ TEST_P(SplitFaultMatrix, EndsAsDesignedAndLosesNoByte) {
     EXPECT_TRUE(data_of_set() == source) << "the source was deleted without a whole set";
     // A bad-disk error puts the set in doubt: the source stays.
     EXPECT_FALSE(is_bad_disk(cell.kind.failure)) << "deleted after a bad-disk error";
+  }
+
+  if (folder_removed && cell.expected_end() == kFinished) {
+    EXPECT_EQ(dialogs.boxes.back().title, "Source File Kept") << dialogs.boxes.back().text;
   }
 
   const auto changes = compare_trees(before, snapshot_tree(root_, host(kDestination)));

@@ -92,6 +92,31 @@ TEST_F(DriveMapTest, HostPathMapsBackThroughTheLongestTarget) {
   EXPECT_EQ(platform::dos_path_of("/definitely/not/mapped"), std::nullopt);
 }
 
+// A host name with "\\" or ":" would read as another path once in a DOS
+// path: such a path has no DOS form (the drive's own folder may hold them).
+TEST_F(DriveMapTest, NamesADosPathCannotCarryHaveNoDosPath) {
+  const fs::path c_root = root_ / "c";
+  const struct {
+    const char* name;
+    bool carried;
+  } names[] = {{"a\\b.bin", false}, {"o\\..\\..\\esc", false}, {"a:b.txt", false},
+               {"c:", false},       {"plain name.txt", true},  {"caf\xC3\xA9", true}};
+  for (const auto& n : names) {
+    SCOPED_TRACE(n.name);
+    EXPECT_EQ(platform::dos_can_carry(n.name), n.carried);
+    fs::create_directories(c_root / n.name);
+    const auto below = platform::dos_path_of(c_root / n.name / "x.bin");
+    if (n.carried)
+      EXPECT_EQ(below, std::string("c:\\") + n.name + "\\x.bin");
+    else
+      EXPECT_EQ(below, std::nullopt);
+  }
+  const fs::path odd_target = root_ / "odd\\drive";
+  fs::create_directories(odd_target);
+  platform::map_drive('d', odd_target);
+  EXPECT_EQ(platform::dos_path_of(odd_target / "x.bin"), "d:\\x.bin");
+}
+
 struct PathTextCase {
   const char* path;
   const char* file_name;

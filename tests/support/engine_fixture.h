@@ -15,6 +15,9 @@
 #include "window/form_state.h"
 #include "window/headless_window.h"
 
+#include <string>
+#include <vector>
+
 namespace testing_support {
 
 class EngineTest : public TempHome {
@@ -46,7 +49,10 @@ class EngineTest : public TempHome {
   ui::HeadlessWindow window;
   ScriptedDialogs dialogs;
   ui::DiagnosticLog log;
-  engine::GoCommand command{engine::Services{form, window, dialogs, log}};
+  // The lines said beside the boxes (parvix-cli prints them), in order.
+  std::vector<std::string> notices;
+  engine::GoCommand command{engine::Services{
+      form, window, dialogs, log, [this](const std::string& text) { notices.push_back(text); }}};
 };
 
 }  // namespace testing_support

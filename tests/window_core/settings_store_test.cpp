@@ -4,17 +4,20 @@
 
 #include "window/settings_store.h"
 
+#include "platform/drive_map.h"
 #include "tests/support/temp_home.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <grp.h>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -56,7 +59,14 @@ TEST_F(SettingsStore, WithoutAFileEveryKeyIsEmptyAndNothingIsCreated) {
 
 TEST_F(SettingsStore, FirstWriteCreatesTheFileInTheWindowsDirectory) {
   put(ui::key::kRawSplit, "True");
-  EXPECT_EQ(ini_bytes(), "[Settings]\r\nraw split=True\r\n");
+  put(ui::key::kDelOrig, "False");
+  EXPECT_EQ(ini_bytes(), "[Settings]\r\nraw split=True\r\ndel orig=False\r\n");
+  // The write lock is held on the folder: no lock file or temporary file stays.
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(platform::parvix_home()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"drives", "wparvix95.ini"}));
 }
 
 TEST_F(SettingsStore, EveryKeyRoundTrips) {

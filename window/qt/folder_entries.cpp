@@ -38,6 +38,8 @@ std::vector<std::string> folder_entries(const std::string& dos_path, EntryKind k
   for (; it != fs::directory_iterator(); it.increment(error)) {
     std::string name = it->path().filename().string();
     if (name.empty() || name[0] == '.') continue;
+    // A "\" or ":" in the name would make its DOS path name another file.
+    if (!platform::dos_can_carry(name)) continue;
     std::error_code ignored;  // a dangling link is neither a folder nor a file
     const bool wanted =
         kind == EntryKind::kFolder ? it->is_directory(ignored) : it->is_regular_file(ignored);

@@ -1,7 +1,8 @@
 #pragma once
 // What the directory and file lists show of a folder: its subfolders and its
 // files, by bare name, sorted without regard to letter case. Names starting
-// with "." are hidden, as hidden files are in the classic lists.
+// with "." are hidden, as hidden files are in the classic lists, and so are
+// names a DOS path cannot carry unchanged (a "\" or ":" in them).
 
 #include <string>
 #include <vector>

@@ -1,0 +1,23 @@
+#include "platform/file_identity.h"
+
+#include "platform/drive_map.h"
+#include "platform/errors.h"
+
+#include <sys/stat.h>
+
+namespace platform {
+
+std::optional<FileIdentity> file_identity(std::string_view dos_path) {
+  struct stat info;
+  try {
+    if (::stat(host_path(dos_path).c_str(), &info) != 0) return std::nullopt;
+  } catch (const Error&) {
+    return std::nullopt;
+  }
+  return FileIdentity{
+      static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+      static_cast<std::int64_t>(info.st_size), static_cast<std::int64_t>(info.st_mtim.tv_sec),
+      static_cast<std::int64_t>(info.st_mtim.tv_nsec)};
+}
+
+}  // namespace platform

@@ -1,0 +1,147 @@
+// A <base>.bat beside a set is replaced or removed only when it is a rejoin
+// batch file this program wrote, or when the question answered named it.
+
+#include "engine/set_format.h"
+#include "tests/support/engine_fixture.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testing_support::Reply;
+
+// A rejoin batch file as an earlier raw split of data.txt wrote it.
+std::string our_batch_file() {
+  std::string text;
+  for (const auto& line : engine::rejoin_batch_lines("data", "data.txt", 3)) text += line + "\r\n";
+  return text;
+}
+
+constexpr const char* kBatch = "c:\\dest\\data.bat";
+// Someone else's, longer than the lines every batch file of ours begins with.
+constexpr const char* kForeign =
+    "@echo off\r\necho.\r\necho Installing the other program, please wait a moment:\r\nstart setup.exe\r\n";
+constexpr const char* kReplaceSet =
+    "Split files 'data.001' and on already exist in 'c:\\dest'. Replace them?";
+constexpr const char* kReplaceBatch = "File 'c:\\dest\\data.bat' already exists. Replace it?";
+
+struct BatchCase {
+  const char* name;
+  bool raw;
+  bool old_set;  // data.001 and data.002 of an older set lie there
+  bool ours;     // data.bat is one this program wrote, else someone else's
+  std::vector<Reply> replies;
+  std::vector<std::string> questions;  // texts of the boxes, the final one included
+  enum { kKept, kRemoved, kNewBatch } batch_after;
+  bool written;  // the new set was written
+};
+
+class BatchFileBesideTheSet : public testing_support::EngineTest,
+                              public ::testing::WithParamInterface<BatchCase> {};
+
+TEST_P(BatchFileBesideTheSet, IsTouchedOnlyWhenOursOrNamed) {
+  const BatchCase& c = GetParam();
+  window.size = ui::SizeOption::kKb;
+  window.size_box = "1";
+  window.raw_split = c.raw;
+  const std::string source = testing_support::random_bytes(2000, 3);
+  write_file("c:\\src\\data.bin", source);
+  select("data.bin");
+  if (c.old_set) {
+    write_file("c:\\dest\\data.001", "old one");
+    write_file("c:\\dest\\data.002", "old two");
+  }
+  const std::string batch_before = c.ours ? our_batch_file() : kForeign;
+  write_file(kBatch, batch_before);
+  dialogs.script(c.replies);
+
+  go();
+
+  EXPECT_EQ(dialogs.texts(), c.questions);
+  EXPECT_TRUE(read_file("c:\\src\\data.bin") == source);
+  switch (c.batch_after) {
+    case BatchCase::kKept:
+      EXPECT_EQ(read_file(kBatch), batch_before);
+      break;
+    case BatchCase::kRemoved:
+      EXPECT_FALSE(exists(kBatch));
+      break;
+    case BatchCase::kNewBatch:
+      EXPECT_TRUE(engine::is_rejoin_batch_start(read_file(kBatch)));
+      EXPECT_NE(read_file(kBatch), batch_before);
+      break;
+  }
+  if (c.written) {
+    EXPECT_EQ(read_file("c:\\dest\\data.002").size(), 2000u - 1024u);
+  } else if (c.old_set) {
+    EXPECT_EQ(read_file("c:\\dest\\data.001"), "old one");
+  } else {
+    EXPECT_FALSE(exists("c:\\dest\\data.001"));
+  }
+}
+
+const std::string kCount = "Do you want to create  2 split files of 1,024 bytes each?";
+const std::string kDone = " 2 files were created in \"c:\\dest\"";
+
+INSTANTIATE_TEST_SUITE_P(Cases, BatchFileBesideTheSet,
+                         ::testing::Values(BatchCase{"HeaderSplitKeepsSomeoneElses",
+                                                     false,
+                                                     true,
+                                                     false,
+                                                     {Reply::yes(), Reply::yes(), Reply::ok()},
+                                                     {kCount, kReplaceSet, kDone},
+                                                     BatchCase::kKept,
+                                                     true},
+                                           BatchCase{"HeaderSplitRemovesOurs",
+                                                     false,
+                                                     true,
+                                                     true,
+                                                     {Reply::yes(), Reply::yes(), Reply::ok()},
+                                                     {kCount, kReplaceSet, kDone},
+                                                     BatchCase::kRemoved,
+                                                     true},
+                                           BatchCase{"HeaderSplitWithoutOldSetLeavesIt",
+                                                     false,
+                                                     false,
+                                                     true,
+                                                     {Reply::yes(), Reply::ok()},
+                                                     {kCount, kDone},
+                                                     BatchCase::kKept,
+                                                     true},
+                                           BatchCase{"RawSplitAsksBeforeReplacingSomeoneElses",
+                                                     true,
+                                                     false,
+                                                     false,
+                                                     {Reply::yes(), Reply::yes(), Reply::ok()},
+                                                     {kCount, kReplaceBatch, kDone},
+                                                     BatchCase::kNewBatch,
+                                                     true},
+                                           BatchCase{"RawSplitNoKeepsSomeoneElsesAndWritesNothing",
+                                                     true,
+                                                     false,
+                                                     false,
+                                                     {Reply::yes(), Reply::no()},
+                                                     {kCount, kReplaceBatch},
+                                                     BatchCase::kKept,
+                                                     false},
+                                           BatchCase{"RawSplitOverOldSetStillAsks",
+                                                     true,
+                                                     true,
+                                                     false,
+                                                     {Reply::yes(), Reply::yes(), Reply::no()},
+                                                     {kCount, kReplaceSet, kReplaceBatch},
+                                                     BatchCase::kKept,
+                                                     false},
+                                           BatchCase{"RawSplitReplacesOursWithoutAsking",
+                                                     true,
+                                                     false,
+                                                     true,
+                                                     {Reply::yes(), Reply::ok()},
+                                                     {kCount, kDone},
+                                                     BatchCase::kNewBatch,
+                                                     true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
