@@ -5,6 +5,7 @@
 #include "engine/copy_steps.h"
 #include "engine/deletion_checks.h"
 #include "engine/set_format.h"
+#include "engine/split_disks.h"
 #include "engine/split_guards.h"
 #include "engine/split_plan.h"
 #include "engine/split_room.h"
@@ -30,7 +31,6 @@ constexpr int kBatchChannel = 3;
 constexpr int kArchiveProbeChannel = 7;
 
 constexpr int kQuestionStyle = ui::style::kYesNo | ui::style::kQuestion;
-constexpr int kQuestionNoDefaultStyle = kQuestionStyle | ui::style::kSecondDefault;
 
 using platform::grouped;
 using platform::leading_space;
@@ -106,13 +106,7 @@ class SplitRun {
                     kQuestionStyle, "Split files?") != ui::Answer::kYes)
       op_.full_end();
     const std::string destination = window_.dest_dir();
-    if (old_set_exists(destination, base_)) {
-      if (op_.message("Split files '" + base_ + ".001' and on already exist in '" + destination +
-                          "'. Replace them?",
-                      kQuestionNoDefaultStyle, "Split files?") != ui::Answer::kYes)
-        op_.full_end();
-      replacing_old_set_ = true;
-    }
+    if (!ask_about_disk_in_drive()) op_.full_end();
     if (disk::is_floppy_root(destination) &&
         op_.message("You will need " + leading_space(planned_) + " formatted disks. Continue?",
                     kQuestionStyle, "Split files?") != ui::Answer::kYes)
@@ -124,7 +118,8 @@ class SplitRun {
     for (std::int64_t piece = 1; piece <= planned_; ++piece) {
       if (piece > 1 && running_total_ >= source_size_) break;  // no empty last split file
       const auto split_path = split_file_path(window_.dest_dir(), base_, static_cast<int>(piece));
-      wait_for_room(op_, RoomRequest{split_size_, source_path_, written_});
+      wait_for_room(op_, RoomRequest{split_size_, source_path_, written_,
+                                     [&] { return ask_about_disk_in_drive(); }});
 
       op_.log("Opening split file = " + split_path);
       op_.attempt(
@@ -141,10 +136,19 @@ class SplitRun {
       if (!raw_ && piece == 1) write_header();
       copy_data(data_length);
       op_.attempt([&] { channels_.close(kSplitChannel); });
+      if (const auto identity = platform::file_identity(split_path))
+        written_files_.push_back(*identity);
 
       const bool more_to_write = piece < planned_ && running_total_ < source_size_;
       if (more_to_write && disk::is_floppy_root(window_.dest_dir())) ask_for_next_disk();
     }
+  }
+
+  // "Replace them?" for an old set on the disk in the drive (in the
+  // destination folder), this split's own split files not counted: false
+  // when declined.
+  bool ask_about_disk_in_drive() {
+    return ask_to_replace_old_set(op_, window_.dest_dir(), base_, written_files_, old_set_);
   }
 
   void write_header() {
@@ -174,12 +178,17 @@ class SplitRun {
     paint();
   }
 
+  // Each disk put in is looked at for an old set: declining to replace it
+  // asks for another disk.
   void ask_for_next_disk() {
-    if (op_.message("Please insert next disk in drive '" + window_.dest_dir() + "'",
-                    ui::style::kOkCancel, "Insert New Disk") == ui::Answer::kOk)
-      return;
-    op_.message("Split Operation Canceled.", ui::style::kCritical, "ERROR");
-    op_.full_end();
+    for (;;) {
+      if (op_.message("Please insert next disk in drive '" + window_.dest_dir() + "'",
+                      ui::style::kOkCancel, "Insert New Disk") != ui::Answer::kOk) {
+        op_.message("Split Operation Canceled.", ui::style::kCritical, "ERROR");
+        op_.full_end();
+      }
+      if (ask_about_disk_in_drive()) return;
+    }
   }
 
   // The normal end: batch file, leftovers of an old set, the final box, and
@@ -189,8 +198,10 @@ class SplitRun {
     const std::string destination = window_.dest_dir();
     const auto created = static_cast<std::int64_t>(written_.size());
     if (raw_) write_batch_file(destination, created);
-    if (replacing_old_set_)
-      remove_stale_files(op_, destination, base_, created, raw_, source_path_);
+    // Only files of the disk (or folder) the last "Replace them?" was about.
+    if (!old_set_.empty())
+      remove_stale_files(op_, destination, base_, created, raw_, source_path_,
+                         [&](const std::string& path) { return old_set_.holds(path); });
     op_.log("Done Splitting");
     op_.message(leading_space(created) + " files were created in \"" + destination + "\"",
                 ui::style::kInformation, "Split Finished");
@@ -238,7 +249,8 @@ class SplitRun {
   std::int64_t planned_ = 0;  // last_index + 1
   std::int64_t running_total_ = 0;
   std::vector<std::string> written_;
-  bool replacing_old_set_ = false;
+  std::vector<platform::FileIdentity> written_files_;  // as they were when written
+  OldSetRecord old_set_;  // the old set "Replace them?" was last answered Yes for
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/operation.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -26,9 +27,12 @@ bool old_set_exists(const std::string& destination, const std::string& base);
 
 // After a normal end over an old set: removes the old split files numbered
 // beyond the CREATED ones and, unless the split was RAW, an old BASE.bat, so
-// no stale piece can join with the new set. The file being split is kept.
+// no stale piece can join with the new set. The file being split is kept,
+// and so is every file ASKED_ABOUT does not accept (one the user was not
+// asked about).
 void remove_stale_files(Operation& operation, const std::string& destination,
                         const std::string& base, std::int64_t created, bool raw,
-                        const std::string& source_path);
+                        const std::string& source_path,
+                        const std::function<bool(const std::string&)>& asked_about);
 
 }  // namespace engine

@@ -74,6 +74,10 @@ class ScriptedDialogs : public ui::Dialogs {
     if (on_yield) on_yield();
   }
 
+  // What stop_requested() answers; a test sets it (in on_yield) as the
+  // window does when the user confirms a stop.
+  bool stop_requested() const override { return stop; }
+
   // The texts of the boxes shown, in order.
   std::vector<std::string> texts() const;
 
@@ -83,6 +87,7 @@ class ScriptedDialogs : public ui::Dialogs {
   std::vector<ui::Pointer> pointers;
   std::vector<ui::Pointer> screen_pointers;
   std::function<void()> on_yield;
+  bool stop = false;
 
  private:
   Reply next(const Box& box);
