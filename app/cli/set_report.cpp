@@ -21,15 +21,17 @@ std::string header_line(const SetInspection& set) {
   return set.header ? "Header record: present" : "Header record: none (a raw set)";
 }
 
-// "data.002: 1457614 data bytes", or "missing", for every number up to the
-// highest found.
+// "data.002: 1457614 data bytes", "missing" or "not a regular file", for
+// every number up to the highest found.
 void print_split_files(const SetInspection& set, std::FILE* out) {
   const int highest = std::max(1, set.found.empty() ? 0 : set.found.back().number);
   auto next = set.found.begin();
   for (int number = 1; number <= highest; ++number) {
     const std::string name = engine::join_split_file_name(set.base, number);
     if (next != set.found.end() && next->number == number) {
-      print_line(out, name + ": " + std::to_string(next->data_bytes) + " data bytes");
+      print_line(out,
+                 name + (next->regular ? ": " + std::to_string(next->data_bytes) + " data bytes"
+                                       : ": not a regular file"));
       ++next;
     } else {
       print_line(out, name + ": missing");
@@ -37,11 +39,52 @@ void print_split_files(const SetInspection& set, std::FILE* out) {
   }
 }
 
-std::string gap_text(const SetInspection& set, int number) {
-  const bool found = std::any_of(set.found.begin(), set.found.end(),
-                                 [number](const auto& file) { return file.number == number; });
-  return "split file " + engine::join_split_file_name(set.base, number) +
-         (found ? " holds no data" : " is missing");
+bool found_above(const SetInspection& set, int number) {
+  return !set.found.empty() && set.found.back().number > number;
+}
+
+// What the join would find: the verdict after "Complete: ", and whether the
+// set is whole.
+std::pair<std::string, bool> verdict(const SetInspection& set) {
+  const engine::SetCheck& check = set.check;
+  const std::string name = engine::join_split_file_name(set.base, check.number);
+  switch (check.fault) {
+    case engine::SetFault::kMissing:
+      // Beyond the highest split file there: the set is cut short.
+      if (set.header && check.number > 1 && !found_above(set, check.number))
+        return {"no, the data bytes (" + std::to_string(check.bytes_before) +
+                    ") fall short of the stored size (" + std::to_string(set.header->size) +
+                    "): split file " + name + " is missing",
+                false};
+      return {"no, split file " + name + " is missing", false};
+    case engine::SetFault::kEmpty:
+      return {"no, split file " + name + " holds no data", false};
+    case engine::SetFault::kNotRegular:
+      return {"no, split file " + name + " is not a regular file", false};
+    case engine::SetFault::kPastStoredSize:
+      return {"no, with split file " + name + " the data bytes go past the stored size (" +
+                  std::to_string(set.header->size) + ")",
+              false};
+    case engine::SetFault::kNone:
+      break;
+  }
+  if (!set.header) {
+    // A join stops at the first missing or empty number; when split files
+    // follow it, the set has a gap.
+    if (found_above(set, check.number + 1))
+      return {"no, split file " + engine::join_split_file_name(set.base, check.number + 1) +
+                  (std::any_of(set.found.begin(), set.found.end(),
+                               [&](const auto& file) { return file.number == check.number + 1; })
+                       ? " holds no data"
+                       : " is missing"),
+              false};
+    return {"cannot be checked, a raw set stores no size; its numbers run from " +
+                engine::join_split_file_name(set.base, 1) + " to " + name + " without a gap",
+            true};
+  }
+  if (found_above(set, check.number))
+    return {"yes; the split files after " + name + " are not part of the set", true};
+  return {"yes", true};
 }
 
 }  // namespace
@@ -54,26 +97,10 @@ int print_set_report(const SetInspection& set, std::FILE* out) {
   }
   print_split_files(set, out);
   print_line(out, "Data bytes in all: " + std::to_string(set.data_bytes));
-
-  int status = kExitDone;
-  std::string verdict;
-  if (!set.gaps.empty()) {
-    verdict = "no, " + gap_text(set, set.gaps.front());
-    status = kExitRefused;
-  } else if (!set.header) {
-    verdict = "cannot be checked, a raw set stores no size; its numbers run from " +
-              engine::join_split_file_name(set.base, 1) + " to " + set.found.back().name +
-              " without a gap";
-  } else if (set.data_bytes != set.header->size) {
-    verdict = "no, the data bytes (" + std::to_string(set.data_bytes) +
-              ") do not add up to the stored size (" + std::to_string(set.header->size) + ")";
-    status = kExitRefused;
-  } else {
-    verdict = "yes";
-  }
-  print_line(out, "Complete: " + verdict);
+  const auto [text, whole] = verdict(set);
+  print_line(out, "Complete: " + text);
   std::fflush(out);
-  return status;
+  return whole ? kExitDone : kExitRefused;
 }
 
 }  // namespace cli
