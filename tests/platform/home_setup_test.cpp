@@ -34,6 +34,7 @@ TEST_F(HomeSetupTest, ARelativeHomeStaysWhereItWasAtStartUp) {
     setenv("PARVIX_HOME", c.home, 1);
     platform::settle_parvix_home();
     ASSERT_EQ(chdir((root_ / "elsewhere").c_str()), 0);
+    ASSERT_NE(getenv("PARVIX_HOME"), nullptr);
     EXPECT_EQ(fs::path(getenv("PARVIX_HOME")), c.expected);
     EXPECT_EQ(platform::parvix_home(), c.expected);
     EXPECT_EQ(platform::drive_target('c'),
@@ -51,7 +52,9 @@ TEST_F(HomeSetupTest, TheDefaultHomeIsMadeAbsoluteToo) {
   setenv("HOME", "user", 1);
   platform::settle_parvix_home();
   setenv("HOME", saved_home.c_str(), 1);
-  EXPECT_EQ(fs::path(getenv("PARVIX_HOME")), root_ / "user" / ".config" / "parvix");
+  const char* settled = getenv("PARVIX_HOME");
+  ASSERT_NE(settled, nullptr);
+  EXPECT_EQ(fs::path(settled), root_ / "user" / ".config" / "parvix");
   EXPECT_TRUE(fs::is_directory(root_ / "user" / ".config" / "parvix" / "drives"));
 }
 
