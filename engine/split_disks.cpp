@@ -1,5 +1,6 @@
 #include "engine/split_disks.h"
 
+#include "engine/checksum_file.h"
 #include "engine/set_format.h"
 #include "engine/split_guards.h"
 #include "engine/split_plan.h"
@@ -22,6 +23,7 @@ OldSetRecord OldSetRecord::find(const std::string& destination, const std::strin
     note(split_file_path(destination, base, piece));
   if (record.files_.empty()) return record;  // only this split's own files
   note(batch_file_path(destination, base));
+  note(checksum_file_path(destination, base));
   return record;
 }
 

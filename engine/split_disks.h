@@ -13,7 +13,7 @@
 
 namespace engine {
 
-// The split files of BASE (and BASE.bat) found in a folder, each with the
+// The split files of BASE (and BASE.bat, its checksum file) found in a folder, each with the
 // file its path reached at that moment.
 class OldSetRecord {
  public:

@@ -17,6 +17,7 @@ inline constexpr const char* kDelSplit = "del split";
 inline constexpr const char* kSrcDir = "src dir";
 inline constexpr const char* kDestDir = "dest dir";
 inline constexpr const char* kArchiveCmd = "archive cmd";
+inline constexpr const char* kChecksumFile = "ChecksumFile";  // "Checksum File"
 }  // namespace key
 
 // The most characters a value keeps: a longer one reads back cut.
