@@ -2,6 +2,7 @@
 
 #include "window/qt/progress_box.h"
 
+#include "tests/window/fake_clock.h"
 #include "tests/window/window_fixture.h"
 
 #include <QApplication>
@@ -28,6 +29,7 @@ constexpr int kOuterWidth = 289;
 constexpr int kOuterHeight = 27;
 
 using window_tests::ensure_application;
+using window_tests::FakeClock;
 
 QRgb colour(const QImage& image, int x, int y) {
   return image.pixel(x, y) & 0xffffff;
@@ -255,8 +257,13 @@ TEST_F(ProgressBoxTest, RefreshesAtOnceAndOnlyWhenThePictureChanges) {
 }
 
 // Within the refresh interval a new picture waits for the event loop's next
-// turn, and then the screen shows the newest one.
+// turn, and then the screen shows the newest one; once the interval has
+// passed, the next picture goes at once again. The clock reads a few
+// milliseconds after its zero, as on a machine booted moments ago.
 TEST_F(ProgressBoxTest, PicturesWithinTheRefreshIntervalFollowAtTheNextTurn) {
+  using std::chrono::milliseconds;
+  FakeClock time;
+  box->set_clock(time.clock());
   box->set_refresh_interval(std::chrono::hours(1));
   box->show();
   QApplication::processEvents();
@@ -266,11 +273,17 @@ TEST_F(ProgressBoxTest, PicturesWithinTheRefreshIntervalFollowAtTheNextTurn) {
   ui::show_progress(*box, 0.25f, true);
   EXPECT_EQ(counter.paints, 1) << "the first picture goes on the screen at once";
   ui::show_progress(*box, 0.5f, true);
+  time.advance(std::chrono::hours(1) - milliseconds(1));
   ui::show_progress(*box, 0.75f, true);
   EXPECT_EQ(counter.paints, 1);
   QApplication::processEvents();
   EXPECT_EQ(counter.paints, 2);
   EXPECT_EQ(on_screen(*box), fresh_picture(0.75f));
+
+  time.advance(milliseconds(1));
+  ui::show_progress(*box, 0.8f, true);
+  EXPECT_EQ(counter.paints, 3) << "an hour after the first picture, the next goes at once";
+  EXPECT_EQ(on_screen(*box), fresh_picture(0.8f));
 }
 
 TEST_F(ProgressBoxTest, ResizeKeepsTheLastPicture) {

@@ -221,7 +221,7 @@ const ProgressBox::TextBand& ProgressBox::text_band(double percentage) {
 }
 
 void ProgressBox::refresh() {
-  const auto now = std::chrono::steady_clock::now();
+  const auto now = clock_();
   if (!last_refresh_ || now - *last_refresh_ >= refresh_interval_) {
     // Whatever waited for the event loop is part of what goes on the screen now.
     const QRect inside = contentsRect();
