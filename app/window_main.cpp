@@ -1,5 +1,6 @@
 // The window program: any command-line argument turns the diagnostic log on.
 
+#include "platform/home_setup.h"
 #include "platform/process.h"
 #include "window/qt/main_window.h"
 
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
   QApplication application(qt_argc, qt_argv);
   // The program's own helpers (deltree) are found beside it.
   platform::prepend_to_search_path(platform::executable_folder());
+  platform::settle_parvix_home();
 
   ui::Form1 window;
   window.load(arguments);

@@ -2,6 +2,8 @@
 
 #include <wordexp.h>
 
+#include <algorithm>
+
 namespace disk {
 
 namespace {
@@ -63,6 +65,86 @@ std::string refusal_text(int rc, const std::string& text) {
   }
 }
 
+// One word of a template as typed, split where a shell splits: at blanks
+// outside quotes, a backslash keeping the next character, "${...}" whole.
+struct TypedWord {
+  std::string text;
+  std::string without_globs;  // TEXT with every unquoted * ? [ quoted
+  bool globs = false;         // TEXT holds an unquoted * ? or [
+};
+
+std::vector<TypedWord> typed_words(std::string_view text) {
+  std::vector<TypedWord> words;
+  TypedWord word;
+  bool in_word = false;
+  char quote = '\0';
+  int braces = 0;
+  const auto add = [&](char c) {
+    word.text += c;
+    word.without_globs += c;
+    in_word = true;
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quote == '\'') {
+      add(c);
+      if (c == '\'') quote = '\0';
+    } else if (c == '\\' && quote != '\'') {
+      add(c);
+      if (i + 1 < text.size()) add(text[++i]);
+    } else if (quote == '"') {
+      add(c);
+      if (c == '"') quote = '\0';
+    } else if (c == '\'' || c == '"') {
+      add(c);
+      quote = c;
+    } else if (c == '$' && i + 1 < text.size() && text[i + 1] == '{') {
+      add(c);
+      add(text[++i]);
+      ++braces;
+    } else if (c == '}' && braces > 0) {
+      add(c);
+      --braces;
+    } else if ((c == ' ' || c == '\t') && braces == 0) {
+      if (in_word) words.push_back(std::move(word));
+      word = {};
+      in_word = false;
+    } else if ((c == '*' || c == '?' || c == '[') && braces == 0) {
+      word.text += c;
+      word.without_globs += '\\';
+      word.without_globs += c;
+      word.globs = true;
+      in_word = true;
+    } else {
+      add(c);
+    }
+  }
+  if (in_word) words.push_back(std::move(word));
+  return words;
+}
+
+// The words of TEXT; a word a glob matched that begins with "-" becomes
+// "./-...", so a file name never reaches the archiver as an option.
+std::optional<std::vector<std::string>> expand_template_words(std::string_view text) {
+  std::vector<std::string> result;
+  for (const TypedWord& word : typed_words(text)) {
+    auto expanded = expand_words(word.text);
+    if (!expanded) return std::nullopt;
+    if (word.globs) {
+      // What the word gives when nothing is matched: its fields as typed.
+      const auto as_typed = expand_words(word.without_globs);
+      if (!as_typed) return std::nullopt;
+      for (std::string& field : *expanded) {
+        const bool matched =
+            std::find(as_typed->begin(), as_typed->end(), field) == as_typed->end();
+        if (matched && field.starts_with('-')) field = "./" + field;
+      }
+    }
+    result.insert(result.end(), expanded->begin(), expanded->end());
+  }
+  return result;
+}
+
 }  // namespace
 
 CommandTemplate split_template(std::string_view command) {
@@ -98,8 +180,8 @@ std::string template_refusal(const CommandTemplate& command) {
 ArchiveCommandLine build_command_line(const CommandTemplate& command, const std::string& name) {
   ArchiveCommandLine line;
   line.text = command.head + " " + name + " " + command.tail;
-  auto head = expand_words(command.head);
-  auto tail = expand_words(command.tail);
+  auto head = expand_template_words(command.head);
+  auto tail = expand_template_words(command.tail);
   if (!head || !tail) return line;
   line.argv = std::move(*head);
   line.argv.push_back(name);

@@ -1,10 +1,16 @@
 #include "disk/disk_services.h"
 
+#include "disk/erase_guard.h"
+#include "disk/tree_erase.h"
 #include "platform/channels.h"
 #include "platform/current_dir.h"
 #include "platform/disk_free.h"
 #include "platform/errors.h"
 #include "platform/process.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
 
 namespace disk {
 
@@ -42,6 +48,29 @@ void report_erase_error(const platform::Error& error, ui::WindowPort& window, ui
   platform::channels().close(2);
 }
 
+// The files and folders below the floppy's root, links not followed and
+// other file systems mounted there not entered; 0 when it cannot be reached.
+std::int64_t entries_on(const std::string& drive) {
+  namespace fs = std::filesystem;
+  std::int64_t count = 0;
+  try {
+    const fs::path root = erase_target(drive);
+    struct stat top;
+    if (::lstat(root.c_str(), &top) != 0) return 0;
+    std::error_code ec;
+    fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec);
+    for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+      ++count;
+      struct stat info;
+      if (it->is_directory(ec) && !it->is_symlink(ec) &&
+          (::lstat(it->path().c_str(), &info) != 0 || info.st_dev != top.st_dev))
+        it.disable_recursion_pending();
+    }
+  } catch (const platform::Error&) {
+  }
+  return count;
+}
+
 }  // namespace
 
 bool is_floppy_root(std::string_view path) {
@@ -63,15 +92,24 @@ std::int64_t GetDiskSpaceFree(std::string strDrive, ui::Dialogs& dialogs) {
   return free_bytes;
 }
 
-void format_disk(const std::string& drive, ui::WindowPort& window, ui::Dialogs& dialogs,
-                 ui::DiagnosticLog& log, const ui::FormState& form) {
+EraseReport format_disk(const std::string& drive, ui::WindowPort& window, ui::Dialogs& dialogs,
+                        ui::DiagnosticLog& log, const ui::FormState& form,
+                        const std::vector<std::string>& needed) {
+  EraseReport report;
+  // Looked at again right before the erase: the disk may have been changed
+  // while the question was on the screen.
+  report.refusal = erase_refusal(drive, needed);
+  if (report.refusal) return report;
+  report.entries_before = entries_on(drive);
   try {
-    // The exit status is not examined: the caller's next free-space query
-    // tells whether the erase made room.
+    // The exit status is not examined: the counts and the caller's next
+    // free-space query tell what the erase did.
     platform::run_and_wait({"deltree", "/Y", drive});
   } catch (const platform::Error& error) {
     report_erase_error(error, window, dialogs, log, form);
   }
+  report.entries_after = entries_on(drive);
+  return report;
 }
 
 }  // namespace disk

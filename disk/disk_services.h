@@ -1,14 +1,16 @@
 #pragma once
 // Free space of a drive, the floppy test and the floppy erase.
 
-#include <cstdint>
-#include <string>
-#include <string_view>
-
 #include "window/diagnostic_log.h"
 #include "window/dialogs.h"
 #include "window/form_state.h"
 #include "window/window_port.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace disk {
 
@@ -21,11 +23,22 @@ bool is_floppy_root(std::string_view path);
 // cannot be made current throws platform::Error (the caller's handler).
 std::int64_t GetDiskSpaceFree(std::string strDrive, ui::Dialogs& dialogs);
 
+// What an erase did: the files and folders on the floppy before and after
+// it (links and special files count as files).
+struct EraseReport {
+  std::optional<std::string> refusal;  // set when nothing was started, and why
+  std::int64_t entries_before = 0;
+  std::int64_t entries_after = 0;
+};
+
 // Empties the floppy whose root is DRIVE ("a:\") with "deltree /Y a:\",
-// started as a separate process and waited for. When it cannot be started,
-// the erase-error routine (arrow, beep, "ERROR!" status, the error box, its
-// log line, channels 1 and 2 closed) runs and format_disk returns normally.
-void format_disk(const std::string& drive, ui::WindowPort& window, ui::Dialogs& dialogs,
-                 ui::DiagnosticLog& log, const ui::FormState& form);
+// started as a separate process and waited for. When erase_refusal (see
+// erase_guard.h) refuses the floppy, given NEEDED, nothing is started and
+// the report gives the reason. When the tool cannot be started, the
+// erase-error routine (arrow, beep, "ERROR!" status, the error box, its log
+// line, channels 1 and 2 closed) runs and format_disk returns normally.
+EraseReport format_disk(const std::string& drive, ui::WindowPort& window, ui::Dialogs& dialogs,
+                        ui::DiagnosticLog& log, const ui::FormState& form,
+                        const std::vector<std::string>& needed = {});
 
 }  // namespace disk

@@ -1,6 +1,7 @@
 #include "disk/tree_erase.h"
 
 #include "disk/disk_services.h"
+#include "disk/erase_guard.h"
 #include "platform/drive_map.h"
 #include "platform/errors.h"
 
@@ -138,6 +139,10 @@ int deltree_command(const std::vector<std::string>& args, std::ostream& errors) 
   if (target.empty()) {
     errors << "usage: deltree /Y a:\\   (or b:\\)\n";
     return deltree_status::kUsage;
+  }
+  if (const auto refusal = erase_refusal(target)) {
+    errors << "deltree: " << target << " refused: " << *refusal << "\n";
+    return deltree_status::kTargetRefused;
   }
   fs::path folder;
   try {

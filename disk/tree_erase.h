@@ -13,9 +13,11 @@ namespace disk {
 // Exit statuses of deltree.
 namespace deltree_status {
 inline constexpr int kErased = 0;
-inline constexpr int kUsage = 1;          // not exactly "/Y" and "a:\" or "b:\"
-inline constexpr int kTargetRefused = 2;  // drive missing, not ready, or the host root
-inline constexpr int kNotAllErased = 3;   // some entries could not be deleted
+inline constexpr int kUsage = 1;  // not exactly "/Y" and "a:\" or "b:\"
+// drive missing or not ready, the host root, not a file system of its own,
+// or one that holds what must stay (see erase_refusal)
+inline constexpr int kTargetRefused = 2;
+inline constexpr int kNotAllErased = 3;  // some entries could not be deleted
 }  // namespace deltree_status
 
 // The floppy root named by ARGS when they are the switch "/Y" (any case) and
@@ -33,7 +35,8 @@ std::filesystem::path erase_target(std::string_view floppy_root);
 // line for each of them (empty when all went).
 std::vector<std::string> erase_folder_contents(const std::filesystem::path& folder);
 
-// The whole command: checks ARGS, resolves the target, empties it. Problems
+// The whole command: checks ARGS, resolves the target, refuses one that
+// erase_refusal refuses, empties it. Problems, and why a target is refused,
 // are written to ERRORS; returns a deltree_status value.
 int deltree_command(const std::vector<std::string>& args, std::ostream& errors);
 

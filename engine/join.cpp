@@ -152,6 +152,14 @@ void Join::start() {
     message("Please select a file to join.", ui::style::kCritical, "Error!");
     op_.full_end();
   }
+  // The floppy's disks are changed during the join: a rebuilt file on
+  // them would be cut between disks.
+  if (source_is_floppy() && folder_is_on_floppy(window_.dest_dir(), window_.source_dir())) {
+    message("The destination '" + window_.dest_dir() + "' is on the floppy the split files come " +
+                "from. Choose another destination.",
+            ui::style::kCritical, "Error!");
+    op_.full_end();
+  }
   log("Selected file: " + form_.source_name);
   op_.dialogs().set_pointer(ui::Pointer::kArrowHourglass);
   base_ = join_base_name(form_.source_name);

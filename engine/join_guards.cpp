@@ -1,10 +1,17 @@
 #include "engine/join_guards.h"
 
+#include "disk/erase_guard.h"
 #include "engine/join_names.h"
 #include "platform/channels.h"
 #include "platform/current_dir.h"
 #include "platform/drive_map.h"
+#include "platform/errors.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <string>
 
 namespace engine {
@@ -14,6 +21,18 @@ namespace {
 // The highest number of a set; split files beyond it are looked at only as
 // long as they exist.
 constexpr int kLastSetNumber = 999;
+
+namespace fs = std::filesystem;
+
+// True when INNER is OUTER or lies below it (both normal absolute paths).
+bool is_within(const fs::path& inner, const fs::path& outer) {
+  auto o = outer.begin();
+  for (auto i = inner.begin(); o != outer.end(); ++o, ++i) {
+    if (o->empty()) continue;  // a trailing separator
+    if (i == inner.end() || *i != *o) return false;
+  }
+  return true;
+}
 
 bool same_folder(std::string_view a, std::string_view b) {
   return platform::resolve_path(a) == platform::resolve_path(b) || platform::same_file(a, b);
@@ -36,6 +55,27 @@ bool rebuilt_file_is_split_file(std::string_view rebuilt_path, std::string_view 
       continue;
     }
     if (platform::same_file(rebuilt_path, split_file)) return true;
+  }
+}
+
+bool folder_is_on_floppy(std::string_view destination, std::string_view floppy_root) {
+  try {
+    const std::string resolved = platform::resolve_path(destination);
+    if (resolved.empty() || floppy_root.empty()) return false;
+    if (std::tolower(static_cast<unsigned char>(resolved[0])) ==
+        std::tolower(static_cast<unsigned char>(floppy_root[0])))
+      return true;
+    std::error_code ec;
+    const fs::path floppy = fs::canonical(platform::host_path(floppy_root), ec);
+    if (ec) return false;
+    const fs::path folder = fs::weakly_canonical(platform::host_path(resolved), ec);
+    if (ec) return false;
+    if (is_within(folder, floppy)) return true;
+    struct stat floppy_info, folder_info;
+    return disk::is_file_system_root(floppy) && ::stat(floppy.c_str(), &floppy_info) == 0 &&
+           ::stat(folder.c_str(), &folder_info) == 0 && floppy_info.st_dev == folder_info.st_dev;
+  } catch (const platform::Error&) {
+    return false;  // a drive that cannot be reached holds no folder
   }
 }
 

@@ -12,4 +12,11 @@ namespace engine {
 bool rebuilt_file_is_split_file(std::string_view rebuilt_path, std::string_view base,
                                 std::string_view split_folder);
 
+// True when the folder DESTINATION lies on the floppy whose root is
+// FLOPPY_ROOT ("a:\\"), whatever path reaches it: the same drive, a path
+// into the drive's folder, or, when the floppy is a file system of its own,
+// any folder of that file system. A rebuilt file there would be written to
+// the disks the split files are read from, which are changed during the join.
+bool folder_is_on_floppy(std::string_view destination, std::string_view floppy_root);
+
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include "engine/path_checks.h"
 #include "engine/set_format.h"
 #include "engine/split_checksums.h"
+#include "engine/split_disks.h"
 #include "engine/split_guards.h"
 #include "engine/split_plan.h"
 #include "engine/split_room.h"
@@ -35,7 +36,6 @@ constexpr int kBatchChannel = 3;
 constexpr int kArchiveProbeChannel = 7;
 
 constexpr int kQuestionStyle = ui::style::kYesNo | ui::style::kQuestion;
-constexpr int kQuestionNoDefaultStyle = kQuestionStyle | ui::style::kSecondDefault;
 
 using platform::grouped;
 using platform::leading_space;
@@ -120,13 +120,7 @@ class SplitRun {
                     kQuestionStyle, "Split files?") != ui::Answer::kYes)
       op_.full_end();
     const std::string destination = window_.dest_dir();
-    if (old_set_exists(destination, base_)) {
-      if (op_.message("Split files '" + base_ + ".001' and on already exist in '" + destination +
-                          "'. Replace them?",
-                      kQuestionNoDefaultStyle, "Split files?") != ui::Answer::kYes)
-        op_.full_end();
-      replacing_old_set_ = true;
-    }
+    if (!ask_about_disk_in_drive()) op_.full_end();
     if (raw_) ask_before_replacing_batch_file(op_, destination, base_);
     if (disk::is_floppy_root(destination) &&
         op_.message("You will need " + leading_space(planned_) + " formatted disks. Continue?",
@@ -143,7 +137,7 @@ class SplitRun {
       // The first split file of a normal set needs room for its header record too.
       const std::int64_t header_bytes = !raw_ && piece == 1 ? header_length() : 0;
       wait_for_room(op_, RoomRequest{split_size_ + static_cast<double>(header_bytes), source_path_,
-                                     written_paths()});
+                                     written_paths(), [&] { return ask_about_disk_in_drive(); }});
 
       op_.log("Opening split file = " + split_path);
       make_way_for_new_file(op_, split_path);
@@ -162,6 +156,8 @@ class SplitRun {
       copy_data(data_length);
       op_.attempt([&] { channels_.close(kSplitChannel); });
       if (checksums_) checksums_->end_split_file(op_, split_path);  // checksum file
+      if (const auto identity = platform::file_identity(split_path))
+        written_files_.push_back(*identity);
 
       const bool more_to_write = piece < planned_ && running_total_ < source_size_;
       if (more_to_write && disk::is_floppy_root(window_.dest_dir())) ask_for_next_disk();
@@ -170,6 +166,13 @@ class SplitRun {
 
   std::int64_t header_length() const {
     return static_cast<std::int64_t>(header_record(source_name_, source_size_).size());
+  }
+
+  // "Replace them?" for an old set on the disk in the drive (in the
+  // destination folder), this split's own split files not counted: false
+  // when declined.
+  bool ask_about_disk_in_drive() {
+    return ask_to_replace_old_set(op_, window_.dest_dir(), base_, written_files_, old_set_);
   }
 
   // The header record; a name too long for it is stored shortened, and the
@@ -216,14 +219,18 @@ class SplitRun {
     paint();
   }
 
+  // Each disk put in is looked at for an old set: declining to replace it
+  // asks for another disk.
   void ask_for_next_disk() {
-    if (op_.message("Please insert next disk in drive '" + window_.dest_dir() + "'",
-                    ui::style::kOkCancel, "Insert New Disk") == ui::Answer::kOk) {
+    for (;;) {
+      if (op_.message("Please insert next disk in drive '" + window_.dest_dir() + "'",
+                      ui::style::kOkCancel, "Insert New Disk") != ui::Answer::kOk) {
+        op_.message("Split Operation Canceled.", ui::style::kCritical, "ERROR");
+        op_.full_end();
+      }
       first_on_disk_in_drive_ = written_.size();
-      return;
+      if (ask_about_disk_in_drive()) return;
     }
-    op_.message("Split Operation Canceled.", ui::style::kCritical, "ERROR");
-    op_.full_end();
   }
 
   // The normal end: batch file, leftovers of an old set, the final box, and
@@ -238,10 +245,12 @@ class SplitRun {
     if (checksums_)
       checksums_->write(op_, destination, base_,
                         rebuilt_name_of_set(source_name_, source_size_, raw_));
-    else if (replacing_old_set_)
+    else if (old_set_.holds(checksum_file_path(destination, base_)))
       remove_old_checksum_file(op_, destination, base_);
-    if (replacing_old_set_)
-      remove_stale_files(op_, destination, base_, created, raw_, source_path_);
+    // Only files of the disk (or folder) the last "Replace them?" was about.
+    if (!old_set_.empty())
+      remove_stale_files(op_, destination, base_, created, raw_, source_path_,
+                         [&](const std::string& path) { return old_set_.holds(path); });
     op_.log("Done Splitting");
     op_.message(leading_space(created) + " files were created in \"" + destination + "\"",
                 ui::style::kInformation, "Split Finished");
@@ -295,9 +304,10 @@ class SplitRun {
   std::int64_t planned_ = 0;  // last_index + 1
   std::int64_t running_total_ = 0;
   std::optional<platform::FileIdentity> source_identity_;
-  std::vector<WrittenSplitFile> written_;   // the split files this run created, in order
-  std::size_t first_on_disk_in_drive_ = 0;  // of written_; the earlier disks are out
-  bool replacing_old_set_ = false;
+  std::vector<WrittenSplitFile> written_;              // the split files this run created, in order
+  std::size_t first_on_disk_in_drive_ = 0;             // of written_; the earlier disks are out
+  std::vector<platform::FileIdentity> written_files_;  // as they were when written
+  OldSetRecord old_set_;  // the old set "Replace them?" was last answered Yes for
   std::optional<SplitChecksums> checksums_;
 };
 

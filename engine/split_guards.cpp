@@ -21,10 +21,12 @@ namespace {
   operation.full_end();
 }
 
-// Deletes PATH when it exists and is not the file being split.
-void remove_if_stale(Operation& operation, const std::string& path,
-                     const std::string& source_path) {
+// Deletes PATH when it exists, is not the file being split and is one the
+// user was asked about.
+void remove_if_stale(Operation& operation, const std::string& path, const std::string& source_path,
+                     const std::function<bool(const std::string&)>& asked_about) {
   if (!platform::file_exists(path) || platform::same_file(path, source_path)) return;
+  if (!asked_about(path)) return;
   operation.attempt([&] { platform::delete_file(path); });
 }
 
@@ -125,12 +127,15 @@ bool old_set_exists(const std::string& destination, const std::string& base) {
 
 void remove_stale_files(Operation& operation, const std::string& destination,
                         const std::string& base, std::int64_t created, bool raw,
-                        const std::string& source_path) {
+                        const std::string& source_path,
+                        const std::function<bool(const std::string&)>& asked_about) {
   for (const int piece : numbers_to_probe(destination, base, static_cast<int>(kMaxSplitFiles)))
     if (piece > created)
-      remove_if_stale(operation, split_file_path(destination, base, piece), source_path);
+      remove_if_stale(operation, split_file_path(destination, base, piece), source_path,
+                      asked_about);
   const std::string batch = batch_file_path(destination, base);
-  if (!raw && is_our_batch_file(operation, batch)) remove_if_stale(operation, batch, source_path);
+  if (!raw && is_our_batch_file(operation, batch))
+    remove_if_stale(operation, batch, source_path, asked_about);
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include "engine/operation.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -34,9 +35,11 @@ void ask_before_replacing_batch_file(Operation& operation, const std::string& de
 // beyond the CREATED ones and, unless the split was RAW, an old BASE.bat
 // that is a rejoin batch file this program wrote, so no stale piece can join
 // with the new set. The file being split is kept, and so is a BASE.bat of
-// anyone else's.
+// anyone else's and every file ASKED_ABOUT does not accept (one the user was
+// not asked about).
 void remove_stale_files(Operation& operation, const std::string& destination,
                         const std::string& base, std::int64_t created, bool raw,
-                        const std::string& source_path);
+                        const std::string& source_path,
+                        const std::function<bool(const std::string&)>& asked_about);
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include "engine/operation.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,13 +16,19 @@ struct RoomRequest {
   double needed = 0;
   std::string source_path;           // the file being split
   std::vector<std::string> written;  // split files this split has created so far
+  // Called when the user has put another disk in; false sends the user to
+  // "Try Another Disk?" again (the disk holds an old set not to be replaced).
+  std::function<bool()> disk_changed;
 };
 
 // Returns once the destination drive has at least the room needed free. Too
 // little room on a folder that is not a floppy root ends with the full end;
 // on a floppy the erase (when allowed) and "Try Another Disk?" follow, and
-// No there ends with the final reset. The erase is never offered while the
-// floppy holds the file being split or a split file this split wrote.
+// No there ends with the final reset. The erase is never offered for a
+// floppy that erase_refusal refuses (its drive is no disk of its own, or it
+// holds the file being split, a split file this split wrote, the home
+// folders or the working folder): a box says why. When an erase leaves too
+// little room, the box says what it deleted.
 void wait_for_room(Operation& operation, const RoomRequest& request);
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 // What tells one state of a file from another: which file it is (device and
-// inode), its length and its modification time.
+// inode, the same whatever name, link or mount leads to it), its length and
+// its modification time.
 
 #include <cstdint>
 #include <optional>

@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 
 // A value is read back into a 128-character buffer, one place of which
 // holds the terminator.
-constexpr std::size_t kValueLimit = 127;
+constexpr std::size_t kValueLimit = kSettingValueLimit;
 
 // Where FILE lives: a bare name in the Windows directory, anything else is a
 // DOS path. nullopt when that path cannot be mapped (drive missing).
@@ -180,6 +180,10 @@ void put_setting(const std::string& section, const std::string& key, const std::
                                                platform::to_ansi(key), platform::to_ansi(value));
   if (text.state == FileText::State::kRead && updated == text.bytes) return;
   replace_file(target, updated);
+}
+
+bool fits_setting(const std::string& value) {
+  return platform::to_ansi(value).size() <= kValueLimit;
 }
 
 bool flag_is_on(const std::string& value) {

@@ -2,6 +2,7 @@
 // The settings file "wparvix95.ini" in the Windows directory ($PARVIX_HOME),
 // in the Windows private-profile format.
 
+#include <cstddef>
 #include <string>
 
 namespace ui {
@@ -18,6 +19,12 @@ inline constexpr const char* kDestDir = "dest dir";
 inline constexpr const char* kArchiveCmd = "archive cmd";
 inline constexpr const char* kChecksumFile = "ChecksumFile";  // "Checksum File"
 }  // namespace key
+
+// The most characters a value keeps: a longer one reads back cut.
+inline constexpr std::size_t kSettingValueLimit = 127;
+
+// True when VALUE reads back whole (one character per byte in the file).
+bool fits_setting(const std::string& value);
 
 // The value of KEY in SECTION of FILE (a bare name lives in the Windows
 // directory), at most 127 characters; the empty text when the file, section

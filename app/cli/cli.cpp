@@ -8,6 +8,7 @@
 #include "app/cli/tool_messages.h"
 #include "app/cli/usage_error.h"
 #include "platform/errors.h"
+#include "platform/home_setup.h"
 #include "platform/process.h"
 
 #include <cstdio>
@@ -17,6 +18,7 @@ namespace cli {
 int run_cli(int argc, const char* const* argv) {
   // The floppy erase starts "deltree": ours lies beside this executable.
   platform::prepend_to_search_path(platform::executable_folder());
+  platform::settle_parvix_home();
 
   const ParsedArguments parsed = parse_arguments(argc, argv);
   if (!parsed.request) return parsed.exit_status;

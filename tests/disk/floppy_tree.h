@@ -4,9 +4,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace disk_tests {
 
@@ -40,6 +42,22 @@ struct FloppyTree {
     return fs::is_regular_file(outside / "keep.txt") &&
            fs::is_regular_file(outside / "inner" / "keep2.txt") &&
            fs::file_size(outside / "keep.txt") == 4;
+  }
+
+  // Every path below FOLDER with its size (0 for anything but a file),
+  // links not followed: what a refused erase must leave as it was.
+  static std::vector<std::string> listing(const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> entries;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+      const bool file = it->is_regular_file(ec) && !it->is_symlink(ec);
+      entries.push_back(it->path().lexically_relative(folder).string() + " " +
+                        std::to_string(file ? it->file_size(ec) : 0));
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
   }
 
   bool floppy_empty() const {

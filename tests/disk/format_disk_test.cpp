@@ -5,6 +5,7 @@
 #include "platform/channels.h"
 #include "platform/process.h"
 #include "tests/disk/floppy_tree.h"
+#include "tests/support/child_process.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/temp_home.h"
 #include "window/diagnostic_log.h"
@@ -15,6 +16,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <stdlib.h>
 
 namespace {
@@ -54,7 +56,25 @@ class FormatDiskTest : public testing_support::TempHome {
     setenv("PATH", bin.c_str(), 1);
   }
 
-  void format() { disk::format_disk("a:\\", window, dialogs, log, form); }
+  disk::EraseReport format(const std::vector<std::string>& needed = {}) {
+    return disk::format_disk("a:\\", window, dialogs, log, form, needed);
+  }
+
+  // Runs BODY in a child process with a real disk (a tmpfs) mounted on
+  // drive a:'s folder; skips the test where mounting is refused.
+  void on_a_real_floppy(const std::function<void()>& body) {
+    const int result = testing_support::run_in_child(
+        [&]() -> int {
+          if (!testing_support::mount_tmpfs(tree.floppy.c_str(), "size=1440k"))
+            return testing_support::kNoPrivateMounts;
+          body();
+          return ::testing::Test::HasFailure() ? 1 : 0;
+        },
+        true);
+    if (result == testing_support::kNoPrivateMounts)
+      GTEST_SKIP() << "this machine refuses a private mount namespace or a tmpfs mount";
+    EXPECT_EQ(result, 0) << "the child process reported failures above";
+  }
 
   disk_tests::FloppyTree tree;
   ui::FormState form;
@@ -66,23 +86,43 @@ class FormatDiskTest : public testing_support::TempHome {
   std::string saved_path_;
 };
 
-TEST_F(FormatDiskTest, TheFloppyIsEmptyWhenItReturns) {
+TEST_F(FormatDiskTest, TheFloppyIsEmptyWhenItReturnsAndTheReportCountsWhatWent) {
   use_built_deltree();
-  tree.populate(400);
-  format();
-  EXPECT_TRUE(tree.floppy_empty());
-  EXPECT_TRUE(tree.outside_intact());
-  EXPECT_TRUE(dialogs.boxes.empty());
-  EXPECT_TRUE(window.status_history.empty());
+  on_a_real_floppy([&] {
+    tree.populate(400);
+    const auto entries = disk_tests::FloppyTree::listing(tree.floppy).size();
+    write_file("c:\\keep.bin", "keep");
+    const disk::EraseReport report = format();
+    EXPECT_FALSE(report.refusal);
+    EXPECT_EQ(report.entries_before, static_cast<std::int64_t>(entries));
+    EXPECT_EQ(report.entries_after, 0);
+    EXPECT_TRUE(tree.floppy_empty());
+    EXPECT_TRUE(tree.outside_intact());
+    EXPECT_EQ(read_file("c:\\keep.bin"), "keep");
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_TRUE(window.status_history.empty());
+  });
 }
 
-TEST_F(FormatDiskTest, OnlyTheFloppyIsErased) {
+// Nothing is started for a floppy that must not be erased: the report says why.
+TEST_F(FormatDiskTest, ARefusedFloppyIsLeftAsItIs) {
   use_built_deltree();
+  const auto refused = [&](const std::vector<std::string>& needed, const std::string& reason) {
+    const auto before = disk_tests::FloppyTree::listing(tree.floppy);
+    const disk::EraseReport report = format(needed);
+    ASSERT_TRUE(report.refusal);
+    EXPECT_NE(report.refusal->find(reason), std::string::npos) << *report.refusal;
+    EXPECT_EQ(disk_tests::FloppyTree::listing(tree.floppy), before);
+    EXPECT_TRUE(dialogs.boxes.empty());
+  };
   tree.populate(3);
-  write_file("c:\\keep.bin", "keep");
-  format();
-  EXPECT_TRUE(tree.floppy_empty());
-  EXPECT_EQ(read_file("c:\\keep.bin"), "keep");
+  refused({}, "is not the root of a disk of its own");  // a: is a plain folder
+  on_a_real_floppy([&] {
+    tree.populate(3);
+    // The file being split, reached through a link into the disk.
+    std::filesystem::create_directory_symlink(tree.floppy, host("c:\\") / "fdlink");
+    refused({"c:\\fdlink\\data.001"}, "it holds 'c:\\fdlink\\data.001'");
+  });
 }
 
 TEST_F(FormatDiskTest, AnEraseThatCannotStartIsReportedAndReturns) {
@@ -95,38 +135,40 @@ TEST_F(FormatDiskTest, AnEraseThatCannotStartIsReportedAndReturns) {
       {false, 1, "Error # 53 : File not found."},
       {true, 1, "Error # 70 : Permission denied."},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.box + std::string(c.logging ? " logged" : " not logged"));
-    use_search_path_without_deltree(c.unrunnable_deltree);
-    dialogs = {};
-    window = {};
-    form.logging = c.logging;
-    if (c.logging) log.open("c:\\wparvix95.log");
-    write_file("c:\\source.bin", "data");
-    auto& channels = platform::channels();
-    channels.open(1, "c:\\source.bin", platform::Access::kReadBytes);
-    channels.open(2, "a:\\data.001", platform::Access::kWriteBytes);
-    channels.open(3, "c:\\data.bat", platform::Access::kOutputText);
-    dialogs.script({Reply::ok()});
+  on_a_real_floppy([&] {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.box + std::string(c.logging ? " logged" : " not logged"));
+      use_search_path_without_deltree(c.unrunnable_deltree);
+      dialogs = {};
+      window = {};
+      form.logging = c.logging;
+      if (c.logging) log.open("c:\\wparvix95.log");
+      write_file("c:\\source.bin", "data");
+      auto& channels = platform::channels();
+      channels.open(1, "c:\\source.bin", platform::Access::kReadBytes);
+      channels.open(2, "a:\\data.001", platform::Access::kWriteBytes);
+      channels.open(3, "c:\\data.bat", platform::Access::kOutputText);
+      dialogs.script({Reply::ok()});
 
-    format();
+      format();
 
-    EXPECT_EQ(dialogs.pointers, std::vector<ui::Pointer>{ui::Pointer::kArrow});
-    EXPECT_EQ(dialogs.beeps, 1);
-    EXPECT_EQ(window.status_history, std::vector<std::string>{"ERROR!"});
-    ASSERT_EQ(dialogs.boxes.size(), 1u);
-    EXPECT_EQ(dialogs.boxes[0].text, c.box);
-    EXPECT_EQ(dialogs.boxes[0].style, 16);
-    EXPECT_EQ(dialogs.boxes[0].title, "ERROR!");
-    EXPECT_FALSE(channels.is_open(1));
-    EXPECT_FALSE(channels.is_open(2));
-    EXPECT_TRUE(channels.is_open(3));  // only the split's two channels close
-    channels.close(3);
-    if (c.logging) {
-      log.close();
-      EXPECT_EQ(read_file("c:\\wparvix95.log"), c.box + std::string("\r\n"));
+      EXPECT_EQ(dialogs.pointers, std::vector<ui::Pointer>{ui::Pointer::kArrow});
+      EXPECT_EQ(dialogs.beeps, 1);
+      EXPECT_EQ(window.status_history, std::vector<std::string>{"ERROR!"});
+      ASSERT_EQ(dialogs.boxes.size(), 1u);
+      EXPECT_EQ(dialogs.boxes[0].text, c.box);
+      EXPECT_EQ(dialogs.boxes[0].style, 16);
+      EXPECT_EQ(dialogs.boxes[0].title, "ERROR!");
+      EXPECT_FALSE(channels.is_open(1));
+      EXPECT_FALSE(channels.is_open(2));
+      EXPECT_TRUE(channels.is_open(3));  // only the split's two channels close
+      channels.close(3);
+      if (c.logging) {
+        log.close();
+        EXPECT_EQ(read_file("c:\\wparvix95.log"), c.box + std::string("\r\n"));
+      }
     }
-  }
+  });
 }
 
 }  // namespace

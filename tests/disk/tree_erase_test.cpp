@@ -6,9 +6,15 @@
 #include "platform/drive_map.h"
 #include "platform/errors.h"
 #include "tests/disk/floppy_tree.h"
+#include "tests/support/child_process.h"
 #include "tests/support/temp_home.h"
 
+#include <sys/mount.h>
+
+#include <fstream>
+#include <functional>
 #include <sstream>
+#include <stdlib.h>
 
 namespace {
 
@@ -61,25 +67,105 @@ class DeltreeTest : public testing_support::TempHome {
   std::ostringstream errors;
 };
 
-TEST_F(DeltreeTest, EmptiesTheFloppyAndKeepsWhatLinksPointAt) {
+TEST_F(DeltreeTest, TheEraseEmptiesTheFolderAndKeepsWhatLinksPointAt) {
   tree.populate();
-  EXPECT_EQ(deltree({"/Y", "a:\\"}), status::kErased) << errors.str();
+  EXPECT_TRUE(disk::erase_folder_contents(tree.floppy).empty());
   EXPECT_TRUE(tree.floppy_empty());
   EXPECT_TRUE(tree.outside_intact());
-  EXPECT_EQ(errors.str(), "");
 }
 
-TEST_F(DeltreeTest, ADriveLinkThatIsItselfALinkIsFollowedToItsFolder) {
-  tree.floppy = root_ / "floppy-media";
-  fs::create_directories(tree.floppy);
-  fs::create_directory_symlink(tree.floppy, root_ / "floppy-mount");
-  platform::map_drive('a', root_ / "floppy-mount");
-  tree.populate(3);
-  EXPECT_EQ(deltree({"/Y", "a:\\"}), status::kErased) << errors.str();
-  EXPECT_TRUE(tree.floppy_empty());
-  EXPECT_TRUE(fs::is_symlink(root_ / "floppy-mount"));
-  EXPECT_TRUE(tree.outside_intact());
+// Real floppies: a tmpfs mounted in a private mount namespace of a child.
+struct DeltreeCase {
+  const char* name;
+  // Sets the scene once the disk is mounted at DISK (its files in place).
+  std::function<void(const fs::path& disk, const fs::path& root)> arrange;
+  int status;
+  std::string says;  // a part of what deltree writes; empty when it writes nothing
+};
+
+void PrintTo(const DeltreeCase& c, std::ostream* out) {
+  *out << c.name;
 }
+
+class RealFloppyDeltree : public DeltreeTest, public ::testing::WithParamInterface<DeltreeCase> {};
+
+TEST_P(RealFloppyDeltree, ErasesOnlyARealDiskHoldingNothingThatMustStay) {
+  const DeltreeCase& c = GetParam();
+  const fs::path disk = root_ / "disk";
+  fs::create_directories(disk);
+  const int result = testing_support::run_in_child(
+      [&]() -> int {
+        if (!testing_support::mount_tmpfs(disk.c_str(), "size=1440k"))
+          return testing_support::kNoPrivateMounts;
+        tree.floppy = disk;
+        tree.populate(3);
+        platform::map_drive('a', disk);
+        c.arrange(disk, root_);
+        const auto before = disk_tests::FloppyTree::listing(tree.floppy);
+        const int status = deltree({"/Y", "a:\\"});
+        EXPECT_EQ(status, c.status) << errors.str();
+        if (c.says.empty()) {
+          EXPECT_EQ(errors.str(), "");
+        } else {
+          EXPECT_NE(errors.str().find(c.says), std::string::npos) << errors.str();
+        }
+        if (c.status == status::kErased) {
+          EXPECT_TRUE(tree.floppy_empty());
+        } else {
+          EXPECT_EQ(disk_tests::FloppyTree::listing(tree.floppy), before);
+        }
+        EXPECT_TRUE(tree.outside_intact());
+        return ::testing::Test::HasFailure() ? 1 : 0;
+      },
+      true);
+  if (result == testing_support::kNoPrivateMounts)
+    GTEST_SKIP() << "this machine refuses a private mount namespace or a tmpfs mount "
+                    "(needs root and CAP_SYS_ADMIN)";
+  EXPECT_EQ(result, 0) << "the child process reported failures above";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, RealFloppyDeltree,
+    ::testing::Values(
+        DeltreeCase{"AMountedDisk", [](const fs::path&, const fs::path&) {}, status::kErased, ""},
+        DeltreeCase{"ReachedThroughALinkToTheMountPoint",
+                    [](const fs::path& disk, const fs::path& root) {
+                      fs::create_directory_symlink(disk, root / "floppy-mount");
+                      platform::map_drive('a', root / "floppy-mount");
+                    },
+                    status::kErased, ""},
+        DeltreeCase{"APlainFolder",
+                    [](const fs::path&, const fs::path& root) {
+                      fs::create_directories(root / "plain");
+                      std::ofstream(root / "plain" / "mine.txt") << "mine";
+                      platform::map_drive('a', root / "plain");
+                    },
+                    status::kTargetRefused, "is not the root of a disk of its own"},
+        DeltreeCase{"ABindMountOfAFolderOnTheDisk",
+                    [](const fs::path& disk, const fs::path& root) {
+                      fs::create_directories(root / "bound");
+                      ::mount((disk / "sub").c_str(), (root / "bound").c_str(), nullptr, MS_BIND,
+                              nullptr);
+                      platform::map_drive('a', root / "bound");
+                    },
+                    status::kTargetRefused, "is not the root of a disk of its own"},
+        DeltreeCase{"TheHomeFolderIsOnIt",
+                    [](const fs::path& disk, const fs::path&) {
+                      fs::create_directories(disk / "user");
+                      setenv("HOME", (disk / "user").c_str(), 1);
+                    },
+                    status::kTargetRefused, "it holds the home folder"},
+        DeltreeCase{"TheParvixHomeIsOnIt",
+                    [](const fs::path& disk, const fs::path&) {
+                      fs::create_directories(disk / "parvix" / "drives");
+                      setenv("PARVIX_HOME", (disk / "parvix").c_str(), 1);
+                      platform::map_drive('a', disk);
+                    },
+                    status::kTargetRefused, "it holds the Parvix home"},
+        DeltreeCase{"TheWorkingFolderIsOnIt",
+                    [](const fs::path& disk, const fs::path&) { fs::current_path(disk / "sub"); },
+                    status::kTargetRefused, "it holds the working folder"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DeltreeTest, RefusesBadArgumentsAndDrivesThatAreNotThere) {
   tree.populate(3);

@@ -3,6 +3,7 @@
 
 #include "disk/archive_command.h"
 #include "platform/current_dir.h"
+#include "tests/support/process_watch.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/temp_home.h"
 #include "window/diagnostic_log.h"
@@ -12,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <stdio.h>
 
@@ -129,6 +131,7 @@ TEST_F(ZipFilesTest, NamesThatAreNotANewFileHereAreAskedAgain) {
   store_command(recorder() + " # .");
   write_file("c:\\src\\old.zip", "old archive");
   make_dir("c:\\src\\folder");
+  write_file("c:\\src\\folder.tar.gz", "old archive");
   fs::create_symlink(root_ / "nowhere", host("c:\\src\\dangling"));
   const struct {
     const char* name;
@@ -141,6 +144,9 @@ TEST_F(ZipFilesTest, NamesThatAreNotANewFileHereAreAskedAgain) {
       {"folder", "File 'folder' already exists."},
       {"dangling", "File 'dangling' already exists."},
       {"..", "File '..' already exists."},
+      // An archiver that adds its own extension would update these.
+      {"old", "File 'old.zip' already exists."},
+      {"folder.tar", "File 'folder.tar.gz' already exists."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -276,6 +282,192 @@ TEST_F(ZipFilesTest, RealArchiversPackTheSourceFolder) {
     EXPECT_EQ(entries, "a.txt\nsub/\nsub/b.txt\n");
     fs::remove(archive);
   }
+}
+
+TEST_F(ZipFilesTest, NamesThatOnlyBeginLikeAnExistingFileAreTaken) {
+  store_command(recorder() + " # .");
+  write_file("c:\\src\\backup.zip", "old archive");
+  write_file("c:\\src\\backup.old.zip", "older archive");
+  for (const char* name : {"back", "backup.zip.new", "backup.o"}) {
+    SCOPED_TRACE(name);
+    dialogs = {};
+    dialogs.script({Reply::typed(name)});
+    zip_files();
+    EXPECT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(form.source_path, name);
+  }
+}
+
+// A glob's match that begins with "-" reaches the archiver as "./-...": a
+// file name is never an option. What the user typed stays as typed.
+TEST_F(ZipFilesTest, GlobMatchesNeverBecomeOptions) {
+  for (const char* name :
+       {"--checkpoint=1", "--checkpoint-action=exec=sh pwn.sh", "-r", "plain.txt", "pwn.sh"})
+    write_file(std::string("c:\\src\\") + name, "mine");
+  const std::string hostile_first = "./--checkpoint-action=exec=sh pwn.sh";
+  const struct {
+    const char* words;  // the template after "#"
+    Args args;          // what follows the name
+  } cases[] = {
+      {"*", {hostile_first, "./--checkpoint=1", "./-r", "plain.txt", "pwn.sh"}},
+      {"-*", {hostile_first, "./--checkpoint=1", "./-r"}},
+      {"\"-\"*", {hostile_first, "./--checkpoint=1", "./-r"}},
+      {"./-*", {hostile_first, "./--checkpoint=1", "./-r"}},
+      {"-r *.txt", {"-r", "plain.txt"}},
+      {"'-*'", {"-*"}},
+      {"-z*", {"-z*"}},
+      {"-[r]", {"./-r"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words);
+    store_command(recorder() + " # " + c.words);
+    dialogs = {};
+    dialogs.script({Reply::typed("pack.tar")});
+    zip_files();
+    Args expected{"pack.tar"};
+    expected.insert(expected.end(), c.args.begin(), c.args.end());
+    EXPECT_EQ(recorded_args(), expected);
+  }
+  EXPECT_EQ(list_dir("c:\\src"),
+            (std::vector<std::string>{"--checkpoint-action=exec=sh pwn.sh", "--checkpoint=1", "-r",
+                                      "plain.txt", "pwn.sh"}));
+}
+
+TEST_F(ZipFilesTest, RealTarRunsNoCommandHiddenInAFileName) {
+  write_file("c:\\src\\--checkpoint=1", "");
+  write_file("c:\\src\\--checkpoint-action=exec=sh pwn.sh", "");
+  write_file("c:\\src\\pwn.sh", "touch '" + (root_ / "pwned").string() + "'\n");
+  const auto before = list_dir("c:\\src");
+  store_command("tar -cf # *");
+  dialogs.script({Reply::typed("pack.tar")});
+  zip_files();
+  EXPECT_FALSE(fs::exists(root_ / "pwned"));
+  EXPECT_EQ(form.source_path, "pack.tar");
+  FILE* pipe = popen(("tar -tf '" + host("c:\\src\\pack.tar").string() + "'").c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string entries;
+  for (char buffer[256]; fgets(buffer, sizeof buffer, pipe);) entries += buffer;
+  EXPECT_EQ(pclose(pipe), 0);
+  EXPECT_EQ(entries, "./--checkpoint-action=exec=sh pwn.sh\n./--checkpoint=1\npwn.sh\n");
+  auto after = list_dir("c:\\src");
+  std::erase(after, "pack.tar");
+  EXPECT_EQ(after, before);
+}
+
+// zip completes "backup" to "backup.zip": typing the bare name must not let
+// it update the archive that is already there.
+TEST_F(ZipFilesTest, RealZipNeverUpdatesAnArchiveThatIsThere) {
+  write_file("c:\\src\\a.txt", "alpha");
+  store_command("zip -q -r # .");
+  dialogs.script({Reply::typed("backup.zip")});
+  zip_files();
+  const std::string old_archive = read_file("c:\\src\\backup.zip");
+  ASSERT_FALSE(old_archive.empty());
+  write_random_file("c:\\src\\big.bin", 100000);
+  dialogs = {};
+  dialogs.script({Reply::typed("backup"), Reply::ok(), Reply::cancel()});
+  form.source_path.clear();
+  zip_files();
+  EXPECT_EQ(dialogs.texts()[1], "File 'backup.zip' already exists.");
+  EXPECT_EQ(read_file("c:\\src\\backup.zip"), old_archive);
+  EXPECT_EQ(form.source_path, "");
+}
+
+// An archiver that fails is not taken for one that made an archive.
+TEST_F(ZipFilesTest, ANonZeroExitStatusStopsWithABoxAndALogLine) {
+  write_file("c:\\src\\payload.bin", "payload");
+  const struct {
+    const char* command;
+    int status;
+  } cases[] = {
+      {"tar -cf # payload.bin missing-file", 2},
+      {"sh -c 'exit 1' #", 1},
+      {"sh -c 'kill -9 $$' #", 137},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    store_command(c.command);
+    dialogs = {};
+    form.source_path.clear();
+    log.open("c:\\wparvix95.log");
+    form.logging = 1;
+    dialogs.script({Reply::typed("pack.tar"), Reply::ok()});
+    zip_files();
+    log.close();
+    const std::string status = std::to_string(c.status);
+    ASSERT_EQ(dialogs.boxes.size(), 2u);
+    EXPECT_EQ(dialogs.boxes[1].text, "The archive command for 'pack.tar' ended with exit status " +
+                                         status + ". Nothing was split.");
+    EXPECT_EQ(dialogs.boxes[1].style, 16);
+    EXPECT_EQ(dialogs.boxes[1].title, "Error!");
+    EXPECT_NE(
+        read_file("c:\\wparvix95.log").find("Archive command exit status: " + status + "\r\n"),
+        std::string::npos);
+    EXPECT_EQ(form.source_path, "");
+    EXPECT_EQ(form.source_name, "previous");
+    fs::remove(host("c:\\src\\pack.tar"));
+  }
+  EXPECT_EQ(read_file("c:\\src\\payload.bin"), "payload");
+}
+
+// The window gets its turns while the archiver runs; a stop asked for in one
+// ends the archiver and everything it started, and nothing is taken.
+TEST_F(ZipFilesTest, AStopEndsTheArchiversWholeGroup) {
+  const fs::path fifo = root_ / "pids";
+  testing_support::make_fifo(fifo);
+  store_command("sh -c 'sleep 1000 & echo $$ $! > \"" + fifo.string() + "\"; wait' #");
+  std::unique_ptr<testing_support::ProcessWatch> shell, sleeper;
+  dialogs.on_yield = [&] {
+    if (shell) return;
+    const auto pids = testing_support::pids_from_fifo(fifo, testing_support::kEventLimit);
+    ASSERT_TRUE(pids && pids->size() == 2u);
+    shell = std::make_unique<testing_support::ProcessWatch>((*pids)[0]);
+    sleeper = std::make_unique<testing_support::ProcessWatch>((*pids)[1]);
+    dialogs.stop = true;
+  };
+  log.open("c:\\wparvix95.log");
+  form.logging = 1;
+  dialogs.script({Reply::typed("pack.zip")});
+  zip_files();
+  log.close();
+  ASSERT_TRUE(shell && sleeper);
+  EXPECT_TRUE(shell->ended_within(testing_support::kEventLimit));
+  EXPECT_TRUE(sleeper->ended_within(testing_support::kEventLimit));
+  EXPECT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(form.source_path, "");
+  EXPECT_NE(read_file("c:\\wparvix95.log").find("Archive command stopped.\r\n"), std::string::npos);
+}
+
+// The settings file keeps 127 characters: a longer command would run cut.
+TEST_F(ZipFilesTest, ACommandLongerThanTheStoreKeepsIsRefused) {
+  const std::string fits = "tar -cf # " + std::string(117, 'x');
+  const std::string too_long = fits + "y";
+  const std::string cut_meaning =
+      "tar -cf # --exclude-from=/home/user/a-very-long-path/to/the/exclusions/of/this/project/x.txt "
+      "data/* notes/* more/* more2/* -x private/*";
+  store_command("zip -r # .");
+  const struct {
+    std::string answer;
+    std::size_t length;
+  } refused[] = {{too_long, 128}, {cut_meaning, cut_meaning.size()}};
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.length);
+    dialogs = {};
+    dialogs.script({Reply::typed(c.answer), Reply::ok(), Reply::cancel()});
+    disk::edit_archive_command(dialogs);
+    ASSERT_EQ(dialogs.boxes.size(), 3u);
+    EXPECT_EQ(dialogs.boxes[1].text,
+              "The archive command can be at most 127 characters long; this one has " +
+                  std::to_string(c.length) + ". Nothing was stored.");
+    EXPECT_EQ(dialogs.boxes[1].style, 16);
+    EXPECT_EQ(dialogs.boxes[1].title, "Archive Command");
+    EXPECT_EQ(dialogs.boxes[2].default_text, c.answer);  // asked again, to be shortened
+    EXPECT_EQ(stored_command(), "zip -r # .");
+  }
+  dialogs = {};
+  dialogs.script({Reply::typed(too_long), Reply::ok(), Reply::typed(fits)});
+  disk::edit_archive_command(dialogs);
+  EXPECT_EQ(stored_command(), fits);
 }
 
 TEST_F(ZipFilesTest, EditingShowsTheStoredCommandAndAnEmptyAnswerKeepsIt) {

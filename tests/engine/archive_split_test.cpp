@@ -3,9 +3,11 @@
 
 #include "platform/current_dir.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/process_watch.h"
 #include "window/settings_store.h"
 
 #include <filesystem>
+#include <memory>
 
 namespace {
 
@@ -87,22 +89,62 @@ TEST_F(ArchiveSplitTest, TheArchiveOfTheSourceFolderSplitsAndJoinsBack) {
   }
 }
 
-TEST_F(ArchiveSplitTest, AnArchiverThatMakesNoArchiveEndsTheSplit) {
-  const char* commands[] = {"false #", "parvix-no-such-archiver -r # ."};
-  for (const char* command : commands) {
-    SCOPED_TRACE(command);
-    store_command(command);
+// An archiver that fails, or makes no archive, or is stopped: nothing is
+// split, and the source folder is as it was (a half-made archive aside).
+TEST_F(ArchiveSplitTest, AnArchiverThatMakesNoWholeArchiveEndsTheSplit) {
+  const fs::path fifo = root_ / "pids";
+  testing_support::make_fifo(fifo);
+  const std::string stoppable =
+      "sh -c 'sleep 1000 & echo $$ $! > \"" + fifo.string() + "\"; wait' #";
+  const struct {
+    std::string command;
+    const char* box;  // nullptr: no box (a stop)
+    bool stop;
+  } cases[] = {
+      {"false #", "The archive command for 'pack.tar' ended with exit status 1. Nothing was split.",
+       false},
+      {"tar -cf # one.bin missing-file",
+       "The archive command for 'pack.tar' ended with exit status 2. Nothing was split.", false},
+      {"parvix-no-such-archiver -r # .", "Archive command failed.", false},
+      {stoppable, nullptr, true},
+  };
+  const auto before = list_dir("c:\\src");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    store_command(c.command);
     form.source_path.clear();
     dialogs = {};
-    dialogs.script({Reply::typed("pack.zip"), Reply::ok()});
+    std::unique_ptr<testing_support::ProcessWatch> shell, sleeper;
+    if (c.stop) {
+      dialogs.on_yield = [&] {
+        if (shell) return;
+        const auto pids = testing_support::pids_from_fifo(fifo, testing_support::kEventLimit);
+        ASSERT_TRUE(pids && pids->size() == 2u);
+        shell = std::make_unique<testing_support::ProcessWatch>((*pids)[0]);
+        sleeper = std::make_unique<testing_support::ProcessWatch>((*pids)[1]);
+        dialogs.stop = true;
+      };
+    }
+    dialogs.script({Reply::typed("pack.tar")});
+    if (c.box) dialogs.script({Reply::ok()});
     go();
-    ASSERT_EQ(dialogs.boxes.size(), 2u);
-    EXPECT_EQ(dialogs.boxes[1].text, "Archive command failed.");
-    EXPECT_EQ(dialogs.boxes[1].style, 16);
-    EXPECT_EQ(dialogs.boxes[1].title, "Error!");
+    EXPECT_EQ(dialogs.pending(), 0u);
+    if (c.box) {
+      ASSERT_EQ(dialogs.boxes.size(), 2u);
+      EXPECT_EQ(dialogs.boxes[1].text, c.box);
+      EXPECT_EQ(dialogs.boxes[1].style, 16);
+      EXPECT_EQ(dialogs.boxes[1].title, "Error!");
+    } else {
+      EXPECT_EQ(dialogs.boxes.size(), 1u);
+      ASSERT_TRUE(shell && sleeper);
+      EXPECT_TRUE(shell->ended_within(testing_support::kEventLimit));
+      EXPECT_TRUE(sleeper->ended_within(testing_support::kEventLimit));
+    }
     EXPECT_EQ(form.source_path, "");
     EXPECT_TRUE(list_dir("c:\\dest").empty());
-    EXPECT_FALSE(exists("c:\\src\\pack.zip"));
+    fs::remove(host("c:\\src\\pack.tar"));
+    EXPECT_EQ(list_dir("c:\\src"), before);
+    EXPECT_EQ(read_file("c:\\src\\three.txt"), "three");
   }
 }
 

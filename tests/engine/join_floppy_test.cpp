@@ -6,6 +6,7 @@
 #include "platform/drive_map.h"
 #include "tests/support/engine_fixture.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -211,6 +212,66 @@ TEST_F(FloppyJoin, ARawJoinEndsAtTheFirstDiskWithoutTheNextNumber) {
   EXPECT_EQ(dialogs.boxes.size(), 6u);
   EXPECT_TRUE(fs::is_empty(root_ / "blank"));
   expect_set_on_disks();
+}
+
+}  // namespace
+
+namespace {
+
+// A rebuilt file on the floppy the split files come from would be written
+// to disks that are changed during the join: refused before anything is
+// written, whatever path leads there.
+TEST_F(FloppyJoin, NoRebuiltFileOnTheFloppyItReadsFrom) {
+  fs::create_directory_symlink(disk(1), host("c:\\") / "fdlink");
+  fs::create_directories(disk(1) / "sub");
+  const struct {
+    const char* destination;
+    bool refused;
+  } cases[] = {
+      {"a:\\", true},
+      {"a:\\sub", true},
+      {"c:\\fdlink", true},  // a folder link into the floppy's folder
+      {"c:\\dest", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.destination);
+    put_set("data.bin   12000/");
+    window.destination_directory = c.destination;
+    dialogs = {};
+    form.source_path.clear();
+    select("set.001");
+    const auto listing = [&] {
+      std::vector<std::string> names;
+      for (const auto& entry : fs::recursive_directory_iterator(disk(1)))
+        names.push_back(entry.path().string() + " " +
+                        (entry.is_regular_file() ? std::to_string(entry.file_size()) : ""));
+      std::sort(names.begin(), names.end());
+      return names;
+    };
+    const auto before = listing();
+    if (c.refused) {
+      dialogs.script({Reply::ok()});
+    } else {
+      dialogs.script({insert_next(2), insert_next(3), Reply::ok()});
+    }
+
+    go();
+
+    if (c.refused) {
+      ASSERT_EQ(dialogs.boxes.size(), 1u);
+      EXPECT_EQ(dialogs.boxes[0].text, std::string("The destination '") + c.destination +
+                                           "' is on the floppy the split files come from. "
+                                           "Choose another destination.");
+      EXPECT_EQ(dialogs.boxes[0].style, 16);
+      EXPECT_EQ(dialogs.boxes[0].title, "Error!");
+      EXPECT_EQ(listing(), before);
+      EXPECT_TRUE(form.source_path.empty());  // the full end
+    } else {
+      EXPECT_EQ(read_file("c:\\dest\\data.bin"), data);
+    }
+    expect_set_on_disks();
+    insert(1);
+  }
 }
 
 }  // namespace

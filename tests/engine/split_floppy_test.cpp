@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <string>
@@ -173,88 +175,143 @@ TEST_F(FloppySplit, CancelAtTheNextDiskKeepsWhatWasWritten) {
   EXPECT_EQ(window.lists_reread, 1);
 }
 
-TEST_F(FloppySplit, AnotherDiskAfterDecliningTheErase) {
+// Drive a: leads to a plain folder, not a disk of its own: it is never
+// erased, and the box says why (real disks: split_floppy_erase_test.cpp).
+TEST_F(FloppySplit, APlainFolderIsNeverErased) {
   write_file("a:\\keep.txt", std::string(1000, 'k'));
   capacity = 1500;
   write_random_file("c:\\src\\d.bin", 1024);
   select("d.bin");
-  const fs::path second = blank_disk();
-  dialogs.script({Reply::yes(), Reply::yes(), Reply::ok(), Reply::no(),
-                  Reply::yes([&] { insert(second); }), Reply::ok()});
+  dialogs.script({Reply::yes(), Reply::yes(), Reply::ok(), Reply::ok(), Reply::no()});
 
   go();
 
-  ASSERT_EQ(shown().size(), 6u);
-  EXPECT_EQ(first_after_questions(3),
-            (std::vector<std::string>{kNoRoomBox, kEraseBox, kAnotherBox}));
+  EXPECT_EQ(shown_after_questions(),
+            (std::vector<std::string>{
+                kNoRoomBox,
+                "48 Warning: The floppy in drive 'a:\\' is not erased: '" +
+                    fs::canonical(disks[0]).string() + "' is not the root of a disk of its own.",
+                kAnotherBox}));
   EXPECT_EQ(names_on(disks[0]), std::vector<std::string>{"keep.txt"});
-  EXPECT_EQ(names_on(second), std::vector<std::string>{"d.001"});
-}
-
-TEST_F(FloppySplit, EraseMakesRoomOnTheSameDisk) {
-  if (!erase_tool_ready()) GTEST_SKIP() << "the deltree helper is not built (target deltree)";
-  write_file("a:\\old\\junk.bin", std::string(1000, 'j'));
-  capacity = 1500;
-  write_random_file("c:\\src\\d.bin", 1024);
-  select("d.bin");
-  dialogs.script({Reply::yes(), Reply::yes(), Reply::ok(), Reply::yes(), Reply::ok()});
-
-  go();
-
-  EXPECT_EQ(shown_after_questions(),
-            (std::vector<std::string>{kNoRoomBox, kEraseBox,
-                                      "64 Split Finished:  1 files were created in \"a:\\\""}));
-  EXPECT_EQ(names_on(disks[0]), std::vector<std::string>{"d.001"});
-}
-
-TEST_F(FloppySplit, EraseThatMakesNoRoomEndsWithTheFinalResetAlone) {
-  if (!erase_tool_ready()) GTEST_SKIP() << "the deltree helper is not built (target deltree)";
-  platform::set_free_space_source([](char) { return 100; });  // a write-protected disk
-  write_random_file("c:\\src\\d.bin", 1024);
-  select("d.bin");
-  dialogs.script({Reply::yes(), Reply::yes(), Reply::ok(), Reply::yes(), Reply::ok(), Reply::no()});
-
-  go();
-
-  EXPECT_EQ(shown_after_questions(),
-            (std::vector<std::string>{kNoRoomBox, kEraseBox,
-                                      "16 <none>: Data could not be deleted.", kAnotherBox}));
+  EXPECT_EQ(read_file("a:\\keep.txt"), std::string(1000, 'k'));
   expect_final_reset_alone("c:\\src\\d.bin");
 }
 
-TEST_F(FloppySplit, NoEraseOfferWhileTheFloppyHoldsTheSource) {
-  write_random_file("a:\\d.bin", 2000);
-  capacity = 2500;
-  window.source_directory = "a:\\";
+// Each disk is looked at when it is put in: an old set on it is replaced
+// only after "Replace them?" for that disk, and the clean-up at the end
+// takes only files of the disk that question was about.
+struct DiskCase {
+  const char* name;
+  std::size_t source_size;
+  // The names and contents on each disk before the split (disk 1 first).
+  std::vector<std::map<std::string, std::string>> disks;
+  // The boxes after the questions before writing, each with its reply: "ok"
+  // to "Insert New Disk" inserts the next disk, and so does "yes" to "Try
+  // Another Disk?".
+  std::vector<std::pair<std::string, std::string>> boxes;
+  std::vector<std::vector<std::string>> names_after;  // on each disk
+};
+
+void PrintTo(const DiskCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class FloppyDisks : public FloppySplit, public ::testing::WithParamInterface<DiskCase> {};
+
+const std::string kReplaceBox =
+    "292 Split files?: Split files 'd.001' and on already exist in 'a:\\'. Replace them?";
+const std::string kNotErasedBox = "48 Warning: The floppy in drive 'a:\\' is not erased: ";
+
+TEST_P(FloppyDisks, EachDiskIsAskedAbout) {
+  const DiskCase& c = GetParam();
+  for (std::size_t i = 1; i < c.disks.size(); ++i) blank_disk();
+  for (std::size_t i = 0; i < c.disks.size(); ++i)
+    for (const auto& [name, bytes] : c.disks[i]) std::ofstream(disks[i] / name) << bytes;
+  capacity = 1500;
+  write_random_file("c:\\src\\d.bin", c.source_size);
   select("d.bin");
-  dialogs.script({Reply::yes(), Reply::yes(), Reply::ok(), Reply::no()});
+  std::size_t inserted = 0;
+  const auto next_disk = [&] { insert(disks.at(++inserted)); };
+  // Disk 1's old set is asked about before the disk count.
+  const bool first_disk_asked = c.disks[0].count("d.001") > 0;
+  std::vector<Reply> replies = {Reply::yes(), Reply::yes()};
+  if (first_disk_asked) replies.push_back(Reply::yes());
+  for (const auto& [box, reply] : c.boxes) {
+    const bool inserts = box == kInsertBox || box == kAnotherBox;
+    const auto action = inserts ? std::function<void()>(next_disk) : std::function<void()>();
+    if (reply == "ok") replies.push_back(Reply::ok(action));
+    if (reply == "yes") replies.push_back(Reply::yes(action));
+    if (reply == "no") replies.push_back(Reply::no());
+  }
+  dialogs.script(replies);
 
   go();
 
-  EXPECT_EQ(shown_after_questions(), (std::vector<std::string>{kNoRoomBox, kAnotherBox}));
-  EXPECT_EQ(names_on(disks[0]), std::vector<std::string>{"d.bin"});
-  expect_final_reset_alone("a:\\d.bin");
+  EXPECT_EQ(dialogs.pending(), 0u);
+  std::vector<std::string> expected_boxes;
+  for (const auto& [box, reply] : c.boxes) expected_boxes.push_back(box);
+  auto shown_boxes = shown();
+  shown_boxes.erase(shown_boxes.begin(), shown_boxes.begin() + (first_disk_asked ? 3 : 2));
+  for (auto& box : shown_boxes)
+    if (box.starts_with(kNotErasedBox)) box = kNotErasedBox;
+  EXPECT_EQ(shown_boxes, expected_boxes);
+  for (std::size_t i = 0; i < c.disks.size(); ++i) {
+    SCOPED_TRACE("disk " + std::to_string(i + 1));
+    EXPECT_EQ(names_on(disks[i]), c.names_after[i]);
+    // What was on a disk stays as it was, unless the new set was written over it.
+    for (const auto& [name, bytes] : c.disks[i]) {
+      if (!fs::exists(disks[i] / name)) continue;
+      std::ifstream in(disks[i] / name, std::ios::binary);
+      const std::string now(std::istreambuf_iterator<char>(in), {});
+      if (now != bytes) EXPECT_TRUE(name == "d.001" && first_disk_asked && i == 0) << name;
+    }
+  }
 }
 
-TEST_F(FloppySplit, NoEraseOfferWhileTheFloppyHoldsASplitFileOfThisSplit) {
-  capacity = 2000;  // room for one split file of 1 KB and its header
-  const std::string source = testing_support::random_bytes(2500, 23);
-  write_file("c:\\src\\d.bin", source);
-  select("d.bin");
-  const fs::path second = blank_disk(), third = blank_disk();
-  dialogs.script({Reply::yes(), Reply::yes(), Reply::ok(), Reply::ok(),
-                  Reply::yes([&] { insert(second); }), Reply::ok([&] { insert(third); }),
-                  Reply::ok()});
+const char* const kThreeFilesBox = "64 Split Finished:  3 files were created in \"a:\\\"";
 
-  go();
-
-  EXPECT_EQ(shown_after_questions(),
-            (std::vector<std::string>{kInsertBox, kNoRoomBox, kAnotherBox, kInsertBox,
-                                      "64 Split Finished:  3 files were created in \"a:\\\""}));
-  EXPECT_EQ(names_on(disks[0]), std::vector<std::string>{"d.001"});
-  EXPECT_EQ(names_on(second), std::vector<std::string>{"d.002"});
-  EXPECT_EQ(names_on(third), std::vector<std::string>{"d.003"});
-}
+INSTANTIATE_TEST_SUITE_P(
+    Sets, FloppyDisks,
+    ::testing::Values(
+        // Disk 2's own d.002 is not written over unasked: No asks for another disk.
+        DiskCase{"NoKeepsALaterDisksSet",
+                 2500,
+                 {{}, {{"d.002", "old two"}}, {}, {}},
+                 {{kInsertBox, "ok"},
+                  {kReplaceBox, "no"},
+                  {kInsertBox, "ok"},
+                  {kInsertBox, "ok"},
+                  {kThreeFilesBox, "ok"}},
+                 {{"d.001"}, {"d.002"}, {"d.002"}, {"d.003"}}},
+        // Yes for the last disk: its stale d.004 and d.bat go; d.005 on
+        // disk 2, asked about too but no longer in the drive, stays.
+        DiskCase{"YesCleansOnlyTheDiskItWasAskedFor",
+                 2500,
+                 {{}, {{"d.005", "old five"}}, {{"d.004", "old four"}, {"d.bat", "old batch"}}},
+                 {{kInsertBox, "ok"},
+                  {kReplaceBox, "yes"},
+                  {kInsertBox, "ok"},
+                  {kReplaceBox, "yes"},
+                  {kThreeFilesBox, "ok"}},
+                 {{"d.001"}, {"d.002", "d.005"}, {"d.003"}}},
+        // Disk 1's Yes is no answer for the last disk: its d.bat stays.
+        DiskCase{"TheFirstDisksAnswerCleansNoOtherDisk",
+                 2500,
+                 {{{"d.001", "old one"}, {"d.004", "old four"}}, {}, {{"d.bat", "not ours"}}},
+                 {{kInsertBox, "ok"}, {kInsertBox, "ok"}, {kThreeFilesBox, "ok"}},
+                 {{"d.001", "d.004"}, {"d.002"}, {"d.003", "d.bat"}}},
+        // A disk put in after "Try Another Disk?" is looked at too.
+        DiskCase{"ADiskTriedForRoomIsAskedAbout",
+                 1024,
+                 {{{"keep.txt", std::string(1000, 'k')}}, {{"d.001", "old one"}}, {}},
+                 {{kNoRoomBox, "ok"},
+                  {kNotErasedBox, "ok"},
+                  {kAnotherBox, "yes"},
+                  {kReplaceBox, "no"},
+                  {kAnotherBox, "yes"},
+                  {"64 Split Finished:  1 files were created in \"a:\\\"", "ok"}},
+                 {{"keep.txt"}, {"d.001"}, {"d.001"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FloppySplit, TooLittleRoomOnAFolderEndsTheSplit) {
   platform::set_free_space_source([](char) { return 1000; });

@@ -1,23 +1,11 @@
 #pragma once
-// Runs a test body in a forked child, optionally in a private mount
-// namespace, so mounts made there leak neither into the test process nor
-// into the machine. The child reports through its exit status.
+// The child-process helpers live in the shared test support.
 
-#include <functional>
+#include "tests/support/child_process.h"
 
 namespace hardening {
-
-// Exit status of a child that could not get its private mount namespace.
-inline constexpr int kNoPrivateMounts = 77;
-
-// Runs BODY in a child and returns its exit status (128 + signal when it was
-// killed; 1 when BODY throws). With PRIVATE_MOUNTS the child first leaves the machine's mount
-// namespace and makes every mount in it private, or exits kNoPrivateMounts.
-int run_in_child(const std::function<int()>& body, bool private_mounts);
-
-// Mounts a tmpfs of SIZE_OPTION (e.g. "size=1440k") at FOLDER; false when refused.
-bool mount_tmpfs(const char* folder, const char* size_option);
-// Makes FOLDER a read-only view of itself; false when refused.
-bool mount_read_only(const char* folder);
-
+using testing_support::kNoPrivateMounts;
+using testing_support::mount_read_only;
+using testing_support::mount_tmpfs;
+using testing_support::run_in_child;
 }  // namespace hardening

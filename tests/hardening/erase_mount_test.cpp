@@ -19,12 +19,14 @@ class EraseOverAMount : public testing_support::TempHome {};
 
 TEST_F(EraseOverAMount, LeavesAFileSystemMountedInsideTheFloppyAlone) {
   const fs::path floppy = add_drive('a');
-  write_file("a:\\data.001", "split file");
-  write_file("a:\\folder\\data.002", "split file");
-  fs::create_directories(floppy / "sub");
 
   const int status = run_in_child(
       [&]() -> int {
+        // The floppy is a disk of its own: the erase refuses a plain folder.
+        if (!mount_tmpfs(floppy.c_str(), "size=1440k")) return kNoPrivateMounts;
+        write_file("a:\\data.001", "split file");
+        write_file("a:\\folder\\data.002", "split file");
+        fs::create_directories(floppy / "sub");
         if (!mount_tmpfs((floppy / "sub").c_str(), "size=64k")) return kNoPrivateMounts;
         write_file("a:\\sub\\keep.txt", "keep");
         write_file("a:\\sub\\inner\\keep2.txt", "keep too");

@@ -73,6 +73,8 @@ class ScriptedDialogs : public ui::Dialogs {
     ++yields;
     if (on_yield) on_yield();
   }
+  // What stop_requested() answers; a test sets it (in on_yield) as the
+  // window does when the user confirms a stop.
   bool stop_requested() const override { return stop; }
 
   // The texts of the boxes shown, in order.
@@ -84,7 +86,6 @@ class ScriptedDialogs : public ui::Dialogs {
   std::vector<ui::Pointer> pointers;
   std::vector<ui::Pointer> screen_pointers;
   std::function<void()> on_yield;
-  // What stop_requested answers: set it (from on_yield, say) to stop the run.
   bool stop = false;
 
  private:

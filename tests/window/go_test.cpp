@@ -117,5 +117,24 @@ TEST_F(GoTest, AFinalResetKeepsTheSelection) {
   EXPECT_EQ(bar_colour_at_left(), kWhite);
 }
 
+// With no file selected the archive command runs first; one that fails is
+// reported with its exit status and nothing is split.
+TEST_F(GoTest, AFailingArchiveCommandSplitsNothing) {
+  write_file("c:\\src\\one.bin", "one");
+  store(ui::key::kArchiveCmd, "tar -cf # one.bin missing-file");
+  start();
+  dialogs.script({Reply::typed("pack.tar"), Reply::ok()});
+
+  click_go();
+
+  ASSERT_EQ(dialogs.boxes.size(), 2u);
+  EXPECT_EQ(dialogs.boxes[1].text,
+            "The archive command for 'pack.tar' ended with exit status 2. Nothing was split.");
+  EXPECT_TRUE(list_dir("c:\\dest").empty());
+  EXPECT_EQ(read_file("c:\\src\\one.bin"), "one");
+  EXPECT_EQ(form().source_path, "");
+  EXPECT_EQ(label_text(c().Label6), kBlankStatus);
+}
+
 }  // namespace
 }  // namespace window_tests

@@ -61,6 +61,22 @@ TEST_F(WindowTest, ArchiveCommandItemStoresTheTypedCommand) {
   EXPECT_EQ(stored(ui::key::kArchiveCmd), "zip -r # .");
 }
 
+// The settings file keeps 127 characters: a longer command is refused with
+// a box, asked for again with the typed text, and never stored cut.
+TEST_F(WindowTest, ArchiveCommandItemRefusesACommandTooLongToStore) {
+  store(ui::key::kArchiveCmd, "tar cf # .");
+  start();
+  const std::string too_long = "tar -cf # " + std::string(110, 'd') + "/* -x private/*";
+  dialogs.script({Reply::typed(too_long), Reply::ok(), Reply::cancel()});
+  c().archive_cmd->trigger();
+  ASSERT_EQ(dialogs.boxes.size(), 3u);
+  EXPECT_EQ(dialogs.boxes[1].text,
+            "The archive command can be at most 127 characters long; this one has 135. "
+            "Nothing was stored.");
+  EXPECT_EQ(dialogs.boxes[2].default_text, too_long);
+  EXPECT_EQ(stored(ui::key::kArchiveCmd), "tar cf # .");
+}
+
 TEST_F(WindowTest, ExitSavesBothDirectoriesAndEnds) {
   make_dir("c:\\src");
   make_dir("c:\\dest");

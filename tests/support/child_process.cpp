@@ -1,4 +1,4 @@
-#include "tests/hardening/child_process.h"
+#include "tests/support/child_process.h"
 
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -9,7 +9,7 @@
 #include <exception>
 #include <sched.h>
 
-namespace hardening {
+namespace testing_support {
 
 int run_in_child(const std::function<int()>& body, bool private_mounts) {
   std::fflush(nullptr);  // nothing buffered is written twice
@@ -47,4 +47,4 @@ bool mount_read_only(const char* folder) {
          mount(nullptr, folder, nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
 }
 
-}  // namespace hardening
+}  // namespace testing_support

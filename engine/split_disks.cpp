@@ -1,0 +1,47 @@
+#include "engine/split_disks.h"
+
+#include "engine/checksum_file.h"
+#include "engine/set_format.h"
+#include "engine/split_guards.h"
+#include "engine/split_plan.h"
+
+#include <algorithm>
+
+namespace engine {
+
+OldSetRecord OldSetRecord::find(const std::string& destination, const std::string& base,
+                                const std::vector<platform::FileIdentity>& own) {
+  OldSetRecord record;
+  // One listing says whether there is anything to look at closely.
+  if (!old_set_exists(destination, base)) return record;
+  const auto note = [&](const std::string& path) {
+    const auto identity = platform::file_identity(path);
+    if (identity && std::find(own.begin(), own.end(), *identity) == own.end())
+      record.files_.emplace_back(path, *identity);
+  };
+  for (int piece = 1; piece <= static_cast<int>(kMaxSplitFiles); ++piece)
+    note(split_file_path(destination, base, piece));
+  if (record.files_.empty()) return record;  // only this split's own files
+  note(batch_file_path(destination, base));
+  note(checksum_file_path(destination, base));
+  return record;
+}
+
+bool OldSetRecord::holds(const std::string& path) const {
+  const auto found = std::find_if(files_.begin(), files_.end(),
+                                  [&](const auto& file) { return file.first == path; });
+  return found != files_.end() && platform::file_identity(path) == found->second;
+}
+
+bool ask_to_replace_old_set(Operation& operation, const std::string& destination,
+                            const std::string& base, const std::vector<platform::FileIdentity>& own,
+                            OldSetRecord& record) {
+  record = OldSetRecord::find(destination, base, own);
+  if (record.empty()) return true;
+  return operation.message("Split files '" + base + ".001' and on already exist in '" +
+                               destination + "'. Replace them?",
+                           ui::style::kYesNo | ui::style::kQuestion | ui::style::kSecondDefault,
+                           "Split files?") == ui::Answer::kYes;
+}
+
+}  // namespace engine
