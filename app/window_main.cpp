@@ -1,5 +1,6 @@
 // The window program: any command-line argument turns the diagnostic log on.
 
+#include "parvix_version.h"
 #include "platform/process.h"
 #include "window/qt/main_window.h"
 
@@ -10,8 +11,8 @@
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
-  // The program's own helpers (deltree) are found beside it.
-  platform::prepend_to_search_path(platform::executable_folder());
+  // The program's own helpers (deltree): installed, or beside it in a build.
+  platform::put_helpers_on_search_path(parvix::kHelperFolderFromExecutable);
 
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   ui::Form1 window;

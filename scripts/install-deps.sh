@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Parvix needs to build, test and run.
+# Installs the Debian packages Parvix needs to build, test and run;
+# `install-deps.sh package` adds what `make package` needs.
 # Idempotent: prints nothing and touches nothing when every package is there.
 set -euo pipefail
 
 packages=(
   g++ cmake ninja-build make pkg-config
   qt6-base-dev libgtest-dev libgmock-dev
-  libsimpleini-dev libcli11-dev
+  libsimpleini-dev libcli11-dev nlohmann-json3-dev
   zip tar time
   xvfb xauth imagemagick
   clang libclang-rt-14-dev
 )
+# make package: the .deb (dpkg-shlibdeps, file) and the checks a distribution
+# makes of it.
+if [ "${1:-}" = package ]; then
+  packages+=(dpkg-dev file desktop-file-utils appstream lintian)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

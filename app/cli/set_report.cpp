@@ -1,6 +1,6 @@
 #include "app/cli/set_report.h"
 
-#include "app/cli/exit_status.h"
+#include "app/cli/set_verdict.h"
 #include "engine/join_names.h"
 
 #include <algorithm>
@@ -37,13 +37,6 @@ void print_split_files(const SetInspection& set, std::FILE* out) {
   }
 }
 
-std::string gap_text(const SetInspection& set, int number) {
-  const bool found = std::any_of(set.found.begin(), set.found.end(),
-                                 [number](const auto& file) { return file.number == number; });
-  return "split file " + engine::join_split_file_name(set.base, number) +
-         (found ? " holds no data" : " is missing");
-}
-
 }  // namespace
 
 int print_set_report(const SetInspection& set, std::FILE* out) {
@@ -55,25 +48,13 @@ int print_set_report(const SetInspection& set, std::FILE* out) {
   print_split_files(set, out);
   print_line(out, "Data bytes in all: " + std::to_string(set.data_bytes));
 
-  int status = kExitDone;
-  std::string verdict;
-  if (!set.gaps.empty()) {
-    verdict = "no, " + gap_text(set, set.gaps.front());
-    status = kExitRefused;
-  } else if (!set.header) {
-    verdict = "cannot be checked, a raw set stores no size; its numbers run from " +
-              engine::join_split_file_name(set.base, 1) + " to " + set.found.back().name +
-              " without a gap";
-  } else if (set.data_bytes != set.header->size) {
-    verdict = "no, the data bytes (" + std::to_string(set.data_bytes) +
-              ") do not add up to the stored size (" + std::to_string(set.header->size) + ")";
-    status = kExitRefused;
-  } else {
-    verdict = "yes";
-  }
-  print_line(out, "Complete: " + verdict);
+  const SetVerdict verdict = verdict_on(set);
+  if (!verdict.complete)
+    print_line(out, "Complete: cannot be checked, " + verdict.why);
+  else
+    print_line(out, *verdict.complete ? "Complete: yes" : "Complete: no, " + verdict.why);
   std::fflush(out);
-  return status;
+  return verdict.exit_status;
 }
 
 }  // namespace cli

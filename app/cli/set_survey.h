@@ -15,6 +15,9 @@ struct SplitFileFound {
   int number = 0;
   std::string name;
   std::int64_t data_bytes = 0;  // the file's length, less the header record in 001
+  // Whether the file's bytes match its line in the set's checksum file (no
+  // line counts as a mismatch); nullopt when the set has no checksum file.
+  std::optional<bool> checksum_matches;
 };
 
 struct SetInspection {
@@ -25,7 +28,8 @@ struct SetInspection {
   // The numbers from 1 to the highest found whose split file is missing or
   // holds no data: a join stops or fails at each of them.
   std::vector<int> gaps;
-  std::int64_t data_bytes = 0;  // of every split file found
+  std::int64_t data_bytes = 0;               // of every split file found
+  std::optional<std::string> checksum_file;  // its name, when the set has one
 };
 
 // Inspects the set whose first split file is FIRST_DOS_PATH: the split files
