@@ -47,6 +47,10 @@ CliRun run_cli(const std::vector<std::string>& args, const std::filesystem::path
                const std::string& input) {
   int in[2], out[2], err[2];
   if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) std::abort();
+  // The input goes into the pipe before the tool starts: it is small enough
+  // to fit, and the read end is still open here, so a tool that ends without
+  // reading it cannot turn the write into a SIGPIPE for the test.
+  if (!input.empty() && write(in[1], input.data(), input.size()) < 0) std::abort();
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(in[0], STDIN_FILENO);
@@ -58,8 +62,6 @@ CliRun run_cli(const std::vector<std::string>& args, const std::filesystem::path
   close(in[0]);
   close(out[1]);
   close(err[1]);
-  // The input is small: it fits the pipe, so writing it first cannot block.
-  if (!input.empty() && write(in[1], input.data(), input.size()) < 0) std::abort();
   close(in[1]);
 
   CliRun run;
