@@ -69,15 +69,17 @@ grep -qx 'Split Finished:  1 files were created in "a:\\"' "$tmp/err" || fail "f
 # picture of the window as output<n>.png in the working folder.
 mkdir "$tmp/window"
 cd "$tmp/window"
+# The first picture, once written whole (a PNG ends with its IEND chunk).
+painted() { [ -s output0000.png ] && [ "$(tail -c 8 output0000.png | head -c 4)" = IEND ]; }
 PARVIX_HOME=$tmp/window-home QT_QPA_PLATFORM=minimal QT_DEBUG_BACKINGSTORE=1 \
   "$installed/bin/parvix" 2>"$tmp/window.err" &
 window=$!
 for _ in $(seq 600); do
-  [ -e output0000.png ] && break
+  painted && break
   kill -0 "$window" 2>/dev/null || fail "the window ended: $(cat "$tmp/window.err")"
   sleep 0.1
 done
-[ -e output0000.png ] || fail "the window painted nothing in 60 s: $(cat "$tmp/window.err")"
+painted || fail "the window painted nothing in 60 s: $(cat "$tmp/window.err")"
 kill -0 "$window" 2>/dev/null || fail "the window ended after its first paint"
 kill "$window"
 wait "$window" 2>/dev/null || true

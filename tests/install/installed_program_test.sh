@@ -23,6 +23,12 @@ DESTDIR="$tmp/destdir" cmake --install "$build" --prefix /usr >/dev/null
 # themselves, not at the prefix they were installed for.
 mv "$tmp/destdir/usr" "$tmp/installed"
 cp "$here/installed_checks.sh" "$tmp/"
+# A sanitizer build reads its leak suppressions from the source tree, which
+# the checks hide: they get a copy.
+if [[ ${LSAN_OPTIONS:-} =~ suppressions=([^:]+) ]]; then
+  cp "${BASH_REMATCH[1]}" "$tmp/leak_suppressions.txt"
+  export LSAN_OPTIONS=${LSAN_OPTIONS/"${BASH_REMATCH[1]}"/"$tmp/leak_suppressions.txt"}
+fi
 
 inside=(bash "$tmp/installed_checks.sh" "$tmp" "$source" "$build" "$version")
 if [ "$(id -u)" -eq 0 ] && unshare --mount --propagation private true 2>/dev/null; then
