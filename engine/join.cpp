@@ -5,13 +5,17 @@
 #include "engine/deletion_checks.h"
 #include "engine/join_guards.h"
 #include "engine/join_names.h"
+#include "engine/path_checks.h"
+#include "engine/rebuilt_file.h"
+#include "engine/set_check.h"
 #include "engine/set_format.h"
 #include "platform/channels.h"
 #include "platform/drive_map.h"
+#include "platform/file_kind.h"
 #include "platform/number_text.h"
 
-#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -27,21 +31,38 @@ constexpr int kProbeChannel = 4;
 constexpr int kQuestionNoByDefault =
     ui::style::kYesNo | ui::style::kQuestion | ui::style::kSecondDefault;
 
+std::string past_stored_size_text(const std::string& path) {
+  return "Split file goes past the stored size: " + path;
+}
+
+std::string raw_gap_text(const std::string& path) {
+  return "The join stopped at a missing or empty split file, but later ones follow: " + path;
+}
+
 // One join, from the press of "&Go!" to its end sequence. Split files are
-// read on channel 2 and appended to the rebuilt file on channel 1.
+// read on channel 2 and appended on channel 1 to a hidden file beside the
+// rebuilt file, renamed over it once the join is whole.
 class Join {
  public:
   explicit Join(Operation& operation)
       : op_(operation), form_(operation.form()), window_(operation.window()) {}
 
   [[noreturn]] void run();
+  // On every way out but the finish: the hidden file goes, unless it holds
+  // the only copy of split files already deleted; then it stays and the user
+  // is told where. Never throws but for a box that does.
+  void leave_no_partial_file();
 
  private:
   void start();
   void check_free_space();
   void open_split_file();
   [[noreturn]] void finish_raw_join_at_empty_split_file();
-  bool retry_missing_split_file();
+  bool retry_split_file(const std::string& text, bool delete_if_empty);
+  void check_set_before_writing(const std::optional<HeaderRecord>& header);
+  void check_rebuilt_path();
+  void create_temporary_file();
+  void commit_rebuilt_file();
   void open_rebuilt_file();
   std::string ask_rebuilt_name();
   bool rebuilt_file_exists();
@@ -79,7 +100,13 @@ class Join {
   std::int64_t stored_size_ = 0;  // the size value; 0 until a header is read
   bool raw_join_ = false;
   bool header_done_ = false;
+  bool stopped_at_gap_ = false;  // a raw join ended while later split files exist
+
+  std::string temp_path_;   // the hidden file channel 1 writes; "" until made
+  bool committed_ = false;  // renamed over the rebuilt file
   bool split_files_deleted_ = false;
+  std::int64_t bytes_of_deleted_ = 0;  // data of the split files deleted so far
+  int first_remaining_ = 1;            // the first split file not deleted
 };
 
 void Join::run() {
@@ -89,10 +116,19 @@ void Join::run() {
     split_path_ = platform::join_dos(split_folder_, join_split_file_name(base_, piece_number_));
     check_free_space();
     for (;;) {
+      refuse_unless_regular_file(op_, split_path_);
       open_split_file();
-      if (data_length_ > 0) break;
-      if (raw_join_) finish_raw_join_at_empty_split_file();
-      if (!retry_missing_split_file()) op_.full_end();
+      if (data_length_ == 0) {
+        if (raw_join_) finish_raw_join_at_empty_split_file();
+        if (retry_split_file("Cannot open file: " + split_path_, true)) continue;
+        op_.full_end();
+      }
+      // A later split file of a header join never holds more than is missing.
+      if (header_done_ && !raw_join_ && data_length_ > stored_size_ - running_total_) {
+        if (retry_split_file(past_stored_size_text(split_path_), false)) continue;
+        op_.full_end();
+      }
+      break;
     }
     window_.set_status("Reading file: " + platform::leading_space(std::int64_t{piece_number_}));
     if (!header_done_) open_rebuilt_file();
@@ -151,37 +187,135 @@ void Join::delete_split_file_if_present(bool present) {
 void Join::finish_raw_join_at_empty_split_file() {
   const bool present = op_.attempt([&] { return channels().file_exists(kSplitChannel); });
   delete_split_file_if_present(present);
+  // The disks of a floppy set are not all at hand.
+  if (!source_is_floppy())
+    stopped_at_gap_ =
+        op_.attempt([&] { return later_split_file_exists(split_folder_, base_, piece_number_); });
   finish();
 }
 
-// A missing or empty split file in a header join. Returns true when the user
-// has put in another disk and the same number is to be tried again; every
-// other way ends the join. The rebuilt file is emptied when it is opened and
-// grows only by what this join writes, so here its length is running_total,
-// which still differs from the stored size: it is incomplete.
-bool Join::retry_missing_split_file() {
-  if (header_done_) {
+// A split file of a header join that is missing or empty, or (later ones)
+// holds more than is still missing. TEXT says which. Returns true when the
+// user has put in another disk and the same number is to be tried again;
+// every other way ends the join, and the hidden file goes with it.
+bool Join::retry_split_file(const std::string& text, bool delete_if_empty) {
+  if (header_done_ && delete_if_empty) {
     const bool present = op_.attempt([&] { return channels().file_exists(kSplitChannel); });
     delete_split_file_if_present(present);
   } else {
-    // No rebuilt file yet: an empty first split file is left as it is.
+    // No rebuilt file yet, or a split file with data: it is left as it is.
     op_.attempt([&] { channels().close(kSplitChannel); });
   }
-  message("Cannot open file: " + split_path_, ui::style::kCritical, "File Error");
-  if (source_is_floppy() &&
-      message("Try Another Disk?", kQuestionNoByDefault, "Question") == ui::Answer::kYes)
-    return true;
-  if (!header_done_) return false;
-  if (split_files_deleted_) {
-    // The rebuilt file holds the only copy of the split files deleted so far.
-    message("Split files already joined were deleted; their data is kept in '" + form_.output_path +
-                "'.",
-            ui::style::kExclamation, "Warning");
-    return false;
+  message(text, ui::style::kCritical, "File Error");
+  return source_is_floppy() &&
+         message("Try Another Disk?", kQuestionNoByDefault, "Question") == ui::Answer::kYes;
+}
+
+// Where all split files are at hand, the whole set is looked at before
+// anything is written: a header set must reach the stored size exactly at
+// the end of a split file, with no number missing or empty before it; no
+// split file of either kind may be a fifo or a device. A set that fails
+// ends the join with nothing written or deleted.
+void Join::check_set_before_writing(const std::optional<HeaderRecord>& header) {
+  if (source_is_floppy()) return;
+  const SetCheck check = op_.attempt([&] {
+    if (!header) return check_raw_set(split_files_on_disk(split_folder_, base_, std::nullopt));
+    const auto first_data = data_length_ - header->length;
+    return check_header_set(header->size, split_files_on_disk(split_folder_, base_, first_data));
+  });
+  const std::string path =
+      platform::join_dos(split_folder_, join_split_file_name(base_, check.number));
+  std::string text;
+  switch (check.fault) {
+    case SetFault::kNone:
+      return;
+    case SetFault::kMissing:
+    case SetFault::kEmpty:
+      text = "Cannot open file: " + path;
+      break;
+    case SetFault::kNotRegular:
+      text = not_a_regular_file_text(path);
+      break;
+    case SetFault::kPastStoredSize:
+      text = past_stored_size_text(path);
+      break;
   }
+  op_.attempt([&] { channels().close(kSplitChannel); });
+  message(text, ui::style::kCritical, "File Error");
+  op_.full_end();
+}
+
+// The rebuilt file's path takes a regular file or nothing. A link there is
+// replaced by the rename, never written through; one that leads nowhere is
+// refused, and so is a fifo or a device. A folder cannot be renamed over.
+void Join::check_rebuilt_path() {
+  const std::string& path = form_.output_path;
+  switch (op_.attempt([&] { return platform::file_kind(path); })) {
+    case platform::FileKind::kOther:
+      message(not_a_regular_file_text(path), ui::style::kCritical, "File Error");
+      op_.full_end();
+    case platform::FileKind::kDanglingLink:
+      message(dangling_link_text(path), ui::style::kCritical, "File Error");
+      op_.full_end();
+    case platform::FileKind::kDirectory:
+      op_.attempt([] { throw platform::Error(platform::err::kPathFileAccess); });
+      op_.final_reset();
+    case platform::FileKind::kRegular:
+    case platform::FileKind::kMissing:
+      return;
+  }
+}
+
+// The hidden file beside the rebuilt file, under a name nobody holds.
+void Join::create_temporary_file() {
+  for (int tries = 1;; ++tries) {
+    std::string path = temporary_rebuilt_path(form_.output_path);
+    try {
+      platform::create_new_file(path);
+      temp_path_ = std::move(path);
+      return;
+    } catch (const platform::Error& error) {
+      if (error.number() != platform::err::kFileAlreadyExists || tries == 10) {
+        op_.handle_error(error);
+        op_.final_reset();
+      }
+    }
+  }
+}
+
+// The join is whole: the hidden file, closed, takes the rebuilt file's name.
+void Join::commit_rebuilt_file() {
   op_.attempt([&] { channels().close(kRebuiltChannel); });
-  op_.attempt([&] { platform::delete_file(form_.output_path); });
-  return false;
+  op_.attempt([&] { platform::rename_file(temp_path_, form_.output_path); });
+  committed_ = true;
+}
+
+void Join::leave_no_partial_file() {
+  if (temp_path_.empty() || committed_) return;
+  try {
+    channels().close(kRebuiltChannel);
+  } catch (const platform::Error&) {
+  }
+  // The file at its hidden name is tidied without the fault seam: its own
+  // failure would leave no less than the join already did.
+  std::error_code ignored;
+  std::filesystem::path host;
+  try {
+    host = platform::host_path(temp_path_);
+  } catch (const platform::Error&) {
+  }
+  if (!split_files_deleted_) {
+    if (!host.empty()) std::filesystem::remove(host, ignored);
+    return;
+  }
+  // Only the data of the split files deleted stays, so that it and the split
+  // files still there make the whole file.
+  if (!host.empty())
+    std::filesystem::resize_file(host, static_cast<std::uintmax_t>(bytes_of_deleted_), ignored);
+  message(
+      kept_data_text(temp_path_, platform::join_dos(split_folder_,
+                                                    join_split_file_name(base_, first_remaining_))),
+      ui::style::kExclamation, "Warning");
 }
 
 // The first split file: its header record names the rebuilt file (or, in a
@@ -189,6 +323,7 @@ bool Join::retry_missing_split_file() {
 void Join::open_rebuilt_file() {
   const auto header =
       op_.attempt([&] { return read_header(channels(), kSplitChannel, data_length_); });
+  check_set_before_writing(header);
   std::string name;
   if (!header) {
     message("Could not find Parvix header record, Joining raw files.", ui::style::kExclamation,
@@ -216,15 +351,16 @@ void Join::open_rebuilt_file() {
             ui::style::kCritical, "Error!");
     op_.full_end();
   }
+  check_rebuilt_path();
   if (rebuilt_file_exists() &&
       message("File '" + form_.output_path + "' already exists. Overwrite it? ",
               kQuestionNoByDefault, "Overwrite file") != ui::Answer::kYes)
     op_.final_reset();
 
   log("Opening file: " + form_.output_path);
-  // An older file of that name is emptied, so no tail of it survives.
-  op_.attempt(
-      [&] { channels().open(kRebuiltChannel, form_.output_path, platform::Access::kWriteBytes); });
+  // An older file of that name stays whole until the new one replaces it.
+  create_temporary_file();
+  op_.attempt([&] { channels().open(kRebuiltChannel, temp_path_, platform::Access::kWriteBytes); });
   const std::int64_t header_length =
       op_.attempt([&] { return channels().position(kSplitChannel); }) - 1;
   if (!raw_join_) data_length_ -= header_length;
@@ -255,10 +391,9 @@ bool Join::rebuilt_file_exists() {
   return true;
 }
 
-// Copies the data of the current split file, at most the bytes still missing
-// in a header join, in whole blocks and then byte by byte.
+// Copies the data of the current split file in whole blocks and then byte
+// by byte.
 void Join::copy_split_file() {
-  if (!raw_join_) data_length_ = std::min(data_length_, stored_size_ - running_total_);
   log("before copy loop. (join): ");
   const CopyEnds ends{kSplitChannel, kRebuiltChannel};
   const auto block = static_cast<std::int64_t>(kBlockSize);
@@ -306,9 +441,10 @@ void Join::before_next_split_file() {
 }
 
 void Join::finish() {
+  commit_rebuilt_file();
+  if (stopped_at_gap_) message(raw_gap_text(split_path_), ui::style::kExclamation, "Warning");
   message("File \"" + form_.output_name + "\" was created in \"" + window_.dest_dir() + "\"",
           ui::style::kInformation, "Join Finished");
-  op_.attempt([&] { channels().close(kRebuiltChannel); });
   op_.attempt([&] { channels().close(kSplitChannel); });
   log("Join is done.");
   // After a raw join split_path is the empty file already deleted.
@@ -317,20 +453,29 @@ void Join::finish() {
   op_.full_end();
 }
 
-// The split file goes only once its bytes are in the rebuilt file on disk,
-// at the path where it stays; a check that fails keeps it.
+// The split file goes only once its bytes are in the file being built on
+// disk (the hidden file, or the rebuilt file once renamed); a check that
+// fails keeps it.
 void Join::delete_joined_split_file() {
-  op_.attempt(
-      [&] { confirm_file_holds(channels(), kRebuiltChannel, form_.output_path, running_total_); });
+  const std::string& holder = committed_ ? form_.output_path : temp_path_;
+  op_.attempt([&] { confirm_file_holds(channels(), kRebuiltChannel, holder, running_total_); });
   if (!may_delete_split_files()) return;
-  split_files_deleted_ = true;
   op_.attempt([&] { platform::delete_file(split_path_); });
+  split_files_deleted_ = true;
+  bytes_of_deleted_ = running_total_;
+  first_remaining_ = piece_number_ + 1;
 }
 
 }  // namespace
 
 void run_join(Operation& operation) {
-  Join(operation).run();
+  Join join(operation);
+  try {
+    join.run();
+  } catch (...) {
+    join.leave_no_partial_file();
+    throw;
+  }
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include "disk/disk_services.h"
 #include "engine/copy_steps.h"
 #include "engine/deletion_checks.h"
+#include "engine/path_checks.h"
 #include "engine/set_format.h"
 #include "engine/split_guards.h"
 #include "engine/split_plan.h"
@@ -61,6 +62,7 @@ class SplitRun {
     source_name_ = platform::dos_file_name(form.source_path);
     form.source_name = source_name_;
 
+    refuse_unless_regular_file(op_, source_path_);
     op_.attempt(
         [&] { channels_.open(kSourceChannel, source_path_, platform::Access::kReadBytes); });
     source_size_ = op_.attempt([&] { return channels_.length(kSourceChannel); });
@@ -83,6 +85,9 @@ class SplitRun {
 
     if (raw_) refuse_unwritable_batch_name(op_, source_name_);
     refuse_writing_over_source(op_, window_.dest_dir(), base_, planned_, raw_, source_path_);
+    for (std::int64_t piece = 1; piece <= planned_; ++piece)
+      refuse_unless_writable_path(
+          op_, split_file_path(window_.dest_dir(), base_, static_cast<int>(piece)));
   }
 
   // No file selected: the archive command packs the source folder first.
@@ -127,6 +132,7 @@ class SplitRun {
       wait_for_room(op_, RoomRequest{split_size_, source_path_, written_});
 
       op_.log("Opening split file = " + split_path);
+      make_way_for_new_file(op_, split_path);
       op_.attempt(
           [&] { channels_.open(kSplitChannel, split_path, platform::Access::kWriteBytes); });
       written_.push_back(split_path);

@@ -37,7 +37,9 @@ void Channels::open(int channel, std::string_view dos_path, Access access) {
   switch (access) {
     case Access::kReadBytes:
     case Access::kInputText:
-      flags |= O_RDONLY;
+      // A fifo opened for reading would wait for a writer; without waiting
+      // it is found below and refused.
+      flags |= O_RDONLY | O_NONBLOCK;
       break;
     case Access::kWriteBytes:
       flags |= O_RDWR | O_CREAT | O_TRUNC;
@@ -67,7 +69,9 @@ void Channels::open(int channel, std::string_view dos_path, Access access) {
     throw Error::from_errno(e);
   }
   struct stat info;
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+  // Data is read only from regular files.
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) ||
+      (!writable(access) && !S_ISREG(info.st_mode))) {
     ::close(fd);
     throw Error(err::kPathFileAccess);
   }

@@ -21,15 +21,17 @@ std::string header_line(const SetInspection& set) {
   return set.header ? "Header record: present" : "Header record: none (a raw set)";
 }
 
-// "data.002: 1457614 data bytes", or "missing", for every number up to the
-// highest found.
+// "data.002: 1457614 data bytes", "missing" or "not a regular file", for
+// every number up to the highest found.
 void print_split_files(const SetInspection& set, std::FILE* out) {
   const int highest = std::max(1, set.found.empty() ? 0 : set.found.back().number);
   auto next = set.found.begin();
   for (int number = 1; number <= highest; ++number) {
     const std::string name = engine::join_split_file_name(set.base, number);
     if (next != set.found.end() && next->number == number) {
-      print_line(out, name + ": " + std::to_string(next->data_bytes) + " data bytes");
+      print_line(out,
+                 name + (next->regular ? ": " + std::to_string(next->data_bytes) + " data bytes"
+                                       : ": not a regular file"));
       ++next;
     } else {
       print_line(out, name + ": missing");
@@ -47,12 +49,8 @@ int print_set_report(const SetInspection& set, std::FILE* out) {
   }
   print_split_files(set, out);
   print_line(out, "Data bytes in all: " + std::to_string(set.data_bytes));
-
   const SetVerdict verdict = verdict_on(set);
-  if (!verdict.complete)
-    print_line(out, "Complete: cannot be checked, " + verdict.why);
-  else
-    print_line(out, *verdict.complete ? "Complete: yes" : "Complete: no, " + verdict.why);
+  print_line(out, "Complete: " + verdict_text(verdict));
   std::fflush(out);
   return verdict.exit_status;
 }

@@ -26,10 +26,12 @@ Json split_files(const SetInspection& set) {
     const bool present = next != set.found.end() && next->number == number;
     Json checksum = nullptr;
     if (present && next->checksum_matches) checksum = *next->checksum_matches ? "ok" : "mismatch";
+    const bool readable = present && next->regular;
     files.push_back({{"number", number},
                      {"name", engine::join_split_file_name(set.base, number)},
                      {"present", present},
-                     {"data_bytes", present ? Json(next->data_bytes) : Json(nullptr)},
+                     {"regular", present ? Json(next->regular) : Json(nullptr)},
+                     {"data_bytes", readable ? Json(next->data_bytes) : Json(nullptr)},
                      {"checksum", checksum}});
     if (present) ++next;
   }

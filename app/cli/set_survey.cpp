@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <set>
 
 namespace cli {
 namespace {
@@ -24,9 +23,11 @@ std::vector<SplitFileFound> split_files_in(const std::string& folder, const std:
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(platform::host_path(folder), ec)) {
     const std::string name = entry.path().filename().string();
+    if (!engine::is_split_file_name_of(name, base)) continue;
     std::error_code not_a_file;
-    if (!engine::is_split_file_name_of(name, base) || !entry.is_regular_file(not_a_file)) continue;
-    found.push_back(SplitFileFound{std::stoi(name.substr(base.size() + 1)), name, 0});
+    const bool regular = entry.is_regular_file(not_a_file);
+    found.push_back(
+        SplitFileFound{std::stoi(name.substr(base.size() + 1)), name, regular, 0, std::nullopt});
   }
   if (ec) throw platform::Error::from_errno(ec.value());
   std::sort(found.begin(), found.end(),
@@ -57,25 +58,26 @@ SetInspection inspect_set(const std::string& first_dos_path) {
   set.base = engine::join_base_name(platform::dos_file_name(first_dos_path));
   set.found = split_files_in(folder, set.base);
 
-  std::set<int> with_data;
+  std::optional<std::int64_t> first_data;
   for (auto& file : set.found) {
     const std::string path = platform::join_dos(folder, file.name);
+    // Nothing but a regular file is opened: a fifo would wait for a writer.
+    if (!file.regular) continue;
     if (file.number == 1) {
       set.first_found = true;
       std::int64_t length = 0;
       set.header = header_of(path, length);
       file.data_bytes = length - (set.header ? set.header->length : 0);
+      first_data = file.data_bytes;
     } else {
       file.data_bytes = platform::file_length(path);
     }
     set.data_bytes += file.data_bytes;
-    if (file.data_bytes > 0) with_data.insert(file.number);
   }
 
-  const int highest = set.found.empty() ? 1 : std::max(1, set.found.back().number);
-  for (int number = 1; number <= highest; ++number) {
-    if (!with_data.contains(number)) set.gaps.push_back(number);
-  }
+  const auto look = engine::split_files_on_disk(folder, set.base, first_data);
+  set.check =
+      set.header ? engine::check_header_set(set.header->size, look) : engine::check_raw_set(look);
   return set;
 }
 

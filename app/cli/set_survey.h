@@ -2,6 +2,7 @@
 // What `info` finds out about a split-file set, reading only: no file is
 // written, and none is created.
 
+#include "engine/set_check.h"
 #include "engine/set_format.h"
 
 #include <cstdint>
@@ -14,6 +15,7 @@ namespace cli {
 struct SplitFileFound {
   int number = 0;
   std::string name;
+  bool regular = true;          // false: a fifo, a device, a folder
   std::int64_t data_bytes = 0;  // the file's length, less the header record in 001
   // Whether the file's bytes match its line in the set's checksum file (no
   // line counts as a mismatch); nullopt when the set has no checksum file.
@@ -25,10 +27,10 @@ struct SetInspection {
   bool first_found = false;
   std::optional<engine::HeaderRecord> header;  // read from split file 001
   std::vector<SplitFileFound> found;           // in number order
-  // The numbers from 1 to the highest found whose split file is missing or
-  // holds no data: a join stops or fails at each of them.
-  std::vector<int> gaps;
-  std::int64_t data_bytes = 0;               // of every split file found
+  std::int64_t data_bytes = 0;                 // of every split file found
+  // The set as a join takes it (the same rule): a header set checked against
+  // its stored size, a raw set up to its first missing or empty number.
+  engine::SetCheck check;
   std::optional<std::string> checksum_file;  // its name, when the set has one
 };
 

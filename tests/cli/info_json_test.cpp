@@ -10,6 +10,7 @@ namespace testing_support {
 namespace {
 
 constexpr long kMissing = -1;
+constexpr long kFolder = -2;  // a folder under the split file's name
 
 struct JsonCase {
   const char* label;
@@ -31,6 +32,10 @@ TEST_P(InfoJsonTest, ReportsTheSetAsOneObject) {
   make_dir("c:\\set");
   for (std::size_t i = 0; i < set.pieces.size(); ++i) {
     if (set.pieces[i] == kMissing) continue;
+    if (set.pieces[i] == kFolder) {
+      make_dir("c:\\set\\data.00" + std::to_string(i + 1));
+      continue;
+    }
     std::string bytes = random_bytes(static_cast<std::size_t>(set.pieces[i]), i + 1);
     if (i == 0 && set.header) bytes = "data.bin   25000/" + bytes;
     write_file("c:\\set\\data.00" + std::to_string(i + 1), bytes);
@@ -44,11 +49,15 @@ TEST_P(InfoJsonTest, ReportsTheSetAsOneObject) {
 // One split file's object.
 std::string file(int number, long bytes) {
   const std::string name = "\"name\":\"data.00" + std::to_string(number) + "\",";
+  if (bytes == kFolder)
+    return "{\"number\":" + std::to_string(number) + "," + name +
+           "\"present\":true,\"regular\":false,\"data_bytes\":null,\"checksum\":null}";
   if (bytes == kMissing)
     return "{\"number\":" + std::to_string(number) + "," + name +
-           "\"present\":false,\"data_bytes\":null,\"checksum\":null}";
+           "\"present\":false,\"regular\":null,\"data_bytes\":null,\"checksum\":null}";
   return "{\"number\":" + std::to_string(number) + "," + name +
-         "\"present\":true,\"data_bytes\":" + std::to_string(bytes) + ",\"checksum\":null}";
+         "\"present\":true,\"regular\":true,\"data_bytes\":" + std::to_string(bytes) +
+         ",\"checksum\":null}";
 }
 
 const std::string kHeader =
@@ -75,6 +84,22 @@ INSTANTIATE_TEST_SUITE_P(
                      file(3, 5'000) +
                      "],\"data_bytes\":15000,\"complete\":false,"
                      "\"why\":\"split file data.002 is missing\"}"},
+        JsonCase{"folder_in_the_middle",
+                 true,
+                 {10'000, kFolder, 5'000},
+                 1,
+                 kHeader + "\"split_files\":[" + file(1, 10'000) + "," + file(2, kFolder) + "," +
+                     file(3, 5'000) +
+                     "],\"data_bytes\":15000,\"complete\":false,"
+                     "\"why\":\"split file data.002 is not a regular file\"}"},
+        JsonCase{"leftover_after_the_set",
+                 true,
+                 {10'000, 10'000, 5'000, 3'000},
+                 0,
+                 kHeader + "\"split_files\":[" + file(1, 10'000) + "," + file(2, 10'000) + "," +
+                     file(3, 5'000) + "," + file(4, 3'000) +
+                     "],\"data_bytes\":28000,\"complete\":true,"
+                     "\"why\":\"the split files after data.003 are not part of the set\"}"},
         JsonCase{"short",
                  true,
                  {10'000, 10'000, 4'000},
@@ -82,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
                  kHeader + "\"split_files\":[" + file(1, 10'000) + "," + file(2, 10'000) + "," +
                      file(3, 4'000) +
                      "],\"data_bytes\":24000,\"complete\":false,\"why\":\"the data bytes "
-                     "(24000) do not add up to the stored size (25000)\"}"},
+                     "(24000) fall short of the stored size (25000): split file data.004 is "
+                     "missing\"}"},
         JsonCase{"raw",
                  false,
                  {10'000, 10'000, 5'000},

@@ -2,7 +2,10 @@
 
 #include "tests/cli/cli_fixture.h"
 
+#include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <ostream>
 
 namespace testing_support {
@@ -105,7 +108,37 @@ INSTANTIATE_TEST_SUITE_P(
                  "data.002: 10000 data bytes\n"
                  "data.003: 4000 data bytes\n"
                  "Data bytes in all: 24000\n"
-                 "Complete: no, the data bytes (24000) do not add up to the stored size (25000)\n"},
+                 "Complete: no, the data bytes (24000) fall short of the stored size (25000): "
+                 "split file data.004 is missing\n"},
+        InfoCase{"past_the_stored_size",
+                 true,
+                 25'000,
+                 {10'000, 10'100, 5'000},
+                 1,
+                 "Header record: present\n"
+                 "Stored name: data.bin\n"
+                 "Stored size: 25000 bytes\n"
+                 "data.001: 10000 data bytes\n"
+                 "data.002: 10100 data bytes\n"
+                 "data.003: 5000 data bytes\n"
+                 "Data bytes in all: 25100\n"
+                 "Complete: no, with split file data.003 the data bytes go past the stored size "
+                 "(25000)\n"},
+        InfoCase{"stale_file_after_the_set",
+                 true,
+                 25'000,
+                 {10'000, 10'000, 5'000, kMissing, 700},
+                 0,
+                 "Header record: present\n"
+                 "Stored name: data.bin\n"
+                 "Stored size: 25000 bytes\n"
+                 "data.001: 10000 data bytes\n"
+                 "data.002: 10000 data bytes\n"
+                 "data.003: 5000 data bytes\n"
+                 "data.004: missing\n"
+                 "data.005: 700 data bytes\n"
+                 "Data bytes in all: 25700\n"
+                 "Complete: yes; the split files after data.003 are not part of the set\n"},
         InfoCase{"raw",
                  false,
                  0,
@@ -143,6 +176,92 @@ TEST_F(CliTest, InfoOfAFirstFileWhoseSetIsElsewhereReportsTheMissingFirstPiece) 
             "Complete: no, split file a.001 is missing\n");
   EXPECT_EQ(list_dir("c:\\src"), (std::vector<std::string>{"a.b.001"}));
 }
+
+// `info` and `join` take the same rule for a complete set: a 5,000-byte file
+// cut at 2,048 bytes by hand, then spoiled. A set that info calls complete
+// joins back whole; one it calls incomplete is refused by the join before
+// anything is written or deleted (--delete-pieces is given), exit 1, with a
+// box naming the first split file at fault, and an older rebuilt file the
+// join was allowed to overwrite stays as it was.
+struct Agreement {
+  const char* label;
+  std::function<void(class InfoAndJoin&)> spoil;
+  std::string refusal;  // the join's line on standard error; "" when it joins
+};
+
+void PrintTo(const Agreement& agreement, std::ostream* os) {
+  *os << agreement.label;
+}
+
+class InfoAndJoin : public CliTest, public ::testing::WithParamInterface<Agreement> {
+ public:
+  // For the cases' set-up.
+  using CliTest::host;
+  using CliTest::read_file;
+  using CliTest::write_file;
+
+ protected:
+  std::map<std::string, std::string> snapshot(const std::string& folder) const {
+    std::map<std::string, std::string> files;
+    for (const auto& name : list_dir(folder)) files[name] = read_file(folder + "\\" + name);
+    return files;
+  }
+};
+
+TEST_P(InfoAndJoin, AgreeOnWhatIsComplete) {
+  const std::string data = random_bytes(5000, 9);
+  make_dir("c:\\set");
+  write_file("c:\\set\\data.001", "data.bin   5000/" + data.substr(0, 2048));
+  write_file("c:\\set\\data.002", data.substr(2048, 2048));
+  write_file("c:\\set\\data.003", data.substr(4096));
+  GetParam().spoil(*this);
+  write_file("c:\\out\\data.bin", "the user's older file");
+  const auto set_before = snapshot("c:\\set");
+
+  const CliRun info = cli({"info", arg("c:\\set\\data.001")});
+  const CliRun join =
+      cli({"join", arg("c:\\set\\data.001"), "--to", arg("c:\\out"), "--yes", "--delete-pieces"});
+
+  const bool complete = GetParam().refusal.empty();
+  EXPECT_EQ(info.status, complete ? 0 : 1) << info.out;
+  EXPECT_EQ(join.status, complete ? 0 : 1) << join.err;
+  if (complete) {
+    EXPECT_TRUE(read_file("c:\\out\\data.bin") == data);
+    // The set's split files are deleted; a later one is not part of it.
+    auto left = set_before;
+    for (const char* name : {"data.001", "data.002", "data.003"}) left.erase(name);
+    EXPECT_EQ(snapshot("c:\\set"), left);
+  } else {
+    EXPECT_EQ(snapshot("c:\\set"), set_before);
+    EXPECT_TRUE(has_line(join.err, GetParam().refusal)) << join.err;
+    EXPECT_EQ(read_file("c:\\out\\data.bin"), "the user's older file");
+  }
+  EXPECT_EQ(list_dir("c:\\out"), std::vector<std::string>{"data.bin"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sets, InfoAndJoin,
+    ::testing::Values(
+        Agreement{"whole", [](InfoAndJoin&) {}, ""},
+        Agreement{"stale_fourth_after_the_set",
+                  [](InfoAndJoin& t) { t.write_file("c:\\set\\data.004", random_bytes(2048, 3)); },
+                  ""},
+        Agreement{"third_removed",
+                  [](InfoAndJoin& t) { std::filesystem::remove(t.host("c:\\set\\data.003")); },
+                  "File Error: Cannot open file: c:\\set\\data.003"},
+        Agreement{"bytes_appended_to_the_second",
+                  [](InfoAndJoin& t) {
+                    t.write_file("c:\\set\\data.002",
+                                 t.read_file("c:\\set\\data.002") + random_bytes(100, 4));
+                  },
+                  "File Error: Split file goes past the stored size: c:\\set\\data.003"},
+        Agreement{"second_cut_with_a_stale_fourth",
+                  [](InfoAndJoin& t) {
+                    std::filesystem::resize_file(t.host("c:\\set\\data.002"), 1000);
+                    t.write_file("c:\\set\\data.004", random_bytes(2048, 5));
+                  },
+                  "File Error: Split file goes past the stored size: c:\\set\\data.004"}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
 }  // namespace testing_support

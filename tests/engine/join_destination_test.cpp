@@ -169,14 +169,13 @@ TEST_F(JoinDestination, AnOverwrittenFileOfTheStoredSizeStillEndsAtAMissingSplit
   write_set("data.bin");
   fs::remove(host("c:\\src\\set.002"));
   write_file("c:\\dest\\data.bin", std::string(12000, 'o'));
-  dialogs.script({Reply::yes(), Reply::ok()});
+  dialogs.script({Reply::ok()});
 
   go();
 
-  EXPECT_THAT(dialogs.texts(),
-              ElementsAre("File 'c:\\dest\\data.bin' already exists. Overwrite it? ",
-                          "Cannot open file: c:\\src\\set.002"));
-  EXPECT_FALSE(exists("c:\\dest\\data.bin"));
+  // Found before the question: the older file stays.
+  EXPECT_THAT(dialogs.texts(), ElementsAre("Cannot open file: c:\\src\\set.002"));
+  EXPECT_EQ(read_file("c:\\dest\\data.bin"), std::string(12000, 'o'));
   EXPECT_FALSE(exists("c:\\src\\set.002"));
 }
 
@@ -226,10 +225,8 @@ TEST_F(JoinDestination, TheRoomAskedForIsTheRoomStillNeeded) {
       EXPECT_EQ(read_file("c:\\dest\\data.bin"), data);
     } else {
       EXPECT_EQ(dialogs.texts().back(), "Not enough disk space on drive: c:\\");
-      EXPECT_EQ(exists("c:\\dest\\data.bin"), c.bytes_joined > 0);
-      if (c.bytes_joined > 0) {
-        EXPECT_EQ(read_file("c:\\dest\\data.bin"), data.substr(0, c.bytes_joined));
-      }
+      // What was joined before the stop (BYTES_JOINED) goes with it.
+      EXPECT_TRUE(list_dir("c:\\dest").empty());
     }
   }
 }

@@ -9,6 +9,7 @@
 #include <errno.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <string>
@@ -102,7 +103,8 @@ TEST_F(JoinExits, NotEnoughRoomForTheBytesStillMissing) {
   EXPECT_EQ(dialogs.boxes[0].text, "Not enough disk space on drive: c:\\");
   EXPECT_EQ(dialogs.boxes[0].style, 16);
   EXPECT_EQ(dialogs.boxes[0].title, "Error!");
-  EXPECT_EQ(read_file("c:\\dest\\data.bin"), data.substr(0, 6000));
+  // What was joined so far goes: no partial file under any name.
+  EXPECT_TRUE(list_dir("c:\\dest").empty());
   expect_split_files_unchanged();
   expect_final_reset();
 }
@@ -136,10 +138,11 @@ TEST_F(JoinExits, MissingOrEmptyMiddleSplitFile) {
     EXPECT_EQ(dialogs.boxes[0].text, "Cannot open file: c:\\src\\set.002");
     EXPECT_EQ(dialogs.boxes[0].style, 16);
     EXPECT_EQ(dialogs.boxes[0].title, "File Error");
-    // The incomplete rebuilt file is removed; the other split files stay.
+    // Found before anything is written; nothing is deleted.
     EXPECT_TRUE(list_dir("c:\\dest").empty());
-    EXPECT_THAT(list_dir("c:\\src"), ElementsAre("set.001", "set.003"));
+    EXPECT_EQ(exists(piece(2)), empty);
     EXPECT_EQ(read_file(piece(1)), set_before[1]);
+    EXPECT_EQ(read_file(piece(3)), set_before[3]);
     expect_full_end();
   }
 }
@@ -168,20 +171,15 @@ TEST_F(JoinExits, MissingOrEmptyFirstSplitFile) {
   }
 }
 
-TEST_F(JoinExits, AMissingSplitFileAfterDeletedOnesKeepsTheRebuiltFile) {
+TEST_F(JoinExits, AMissingLastSplitFileIsFoundBeforeAnythingIsDeleted) {
   std::filesystem::remove(host(piece(3)));
   window.delete_split = true;
-  dialogs.script({Reply::ok(), Reply::ok()});
+  dialogs.script({Reply::ok()});
   go();
-  ASSERT_EQ(dialogs.boxes.size(), 2u);
-  EXPECT_EQ(dialogs.boxes[0].text, "Cannot open file: c:\\src\\set.003");
-  EXPECT_EQ(dialogs.boxes[1].text,
-            "Split files already joined were deleted; their data is kept in "
-            "'c:\\dest\\data.bin'.");
-  EXPECT_EQ(dialogs.boxes[1].style, 48);
-  EXPECT_EQ(dialogs.boxes[1].title, "Warning");
-  EXPECT_EQ(read_file("c:\\dest\\data.bin"), data.substr(0, 12000));
-  EXPECT_TRUE(list_dir("c:\\src").empty());
+  EXPECT_THAT(dialogs.texts(), ElementsAre("Cannot open file: c:\\src\\set.003"));
+  EXPECT_TRUE(list_dir("c:\\dest").empty());
+  EXPECT_EQ(read_file(piece(1)), set_before[1]);
+  EXPECT_EQ(read_file(piece(2)), set_before[2]);
   expect_full_end();
 }
 
@@ -189,16 +187,21 @@ TEST_F(JoinExits, AFailureOtherThanABadDiskEndsWithTheFinalReset) {
   // The second block written to the rebuilt file finds the disk full.
   platform::inject_fault(platform::FaultOp::kWriteBlock, 2, ENOSPC, 1);
   window.delete_split = true;
-  dialogs.script({Reply::ok()});
+  dialogs.script({Reply::ok(), Reply::ok()});
   go();
-  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  ASSERT_EQ(dialogs.boxes.size(), 2u);
   EXPECT_EQ(dialogs.boxes[0].text, "Error # 61 : Disk full.");
   EXPECT_EQ(dialogs.boxes[0].style, 16);
   EXPECT_EQ(dialogs.boxes[0].title, "ERROR!");
   EXPECT_EQ(dialogs.beeps, 1);
-  // The first piece was copied and deleted; the failing one stays.
+  // The first piece was copied and deleted; the failing one stays, and the
+  // data of the first is kept under the hidden name the warning gives.
   EXPECT_THAT(list_dir("c:\\src"), ElementsAre("set.002", "set.003"));
-  EXPECT_EQ(read_file("c:\\dest\\data.bin").substr(0, 6000), data.substr(0, 6000));
+  const auto kept = list_dir("c:\\dest");
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[1].title, "Warning");
+  EXPECT_NE(dialogs.boxes[1].text.find("'c:\\dest\\" + kept[0] + "'"), std::string::npos);
+  EXPECT_EQ(read_file("c:\\dest\\" + kept[0]), data.substr(0, 6000));
   expect_final_reset();
 }
 
@@ -210,7 +213,7 @@ TEST_F(JoinExits, ASplitFileThatCannotBeDeletedEndsTheJoinAndLosesNothing) {
   go();
   EXPECT_THAT(dialogs.texts(), ElementsAre("Error # 70 : Permission denied."));
   expect_split_files_unchanged();
-  EXPECT_EQ(read_file("c:\\dest\\data.bin"), data.substr(0, 6000));
+  EXPECT_TRUE(list_dir("c:\\dest").empty());
   expect_final_reset();
 }
 

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -47,6 +48,10 @@ class FloppyJoin : public testing_support::EngineTest {
   static void put(const fs::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary) << bytes;
   }
+  static std::string read_file_at(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
   // One piece per disk: set.001 (with HEADER) on disk 1, set.002 on disk 2...
   void put_set(const std::string& header) {
     put(disk(1) / "set.001", header + data.substr(0, 5000));
@@ -77,7 +82,8 @@ TEST_F(FloppyJoin, AsksForEachNextDiskAndDeletesNothing) {
   expect_set_on_disks();
 }
 
-TEST_F(FloppyJoin, CancelAtTheDiskPromptKeepsWhatWasJoined) {
+// Every disk still holds its split file, so the part joined goes.
+TEST_F(FloppyJoin, CancelAtTheDiskPromptLeavesNoPartialFile) {
   put_set("data.bin   12000/");
   select("set.001");
   dialogs.script({Reply::cancel(), Reply::ok()});
@@ -87,7 +93,7 @@ TEST_F(FloppyJoin, CancelAtTheDiskPromptKeepsWhatWasJoined) {
   EXPECT_THAT(dialogs.texts(), ElementsAre(kInsertNext, "Join Operation Canceled."));
   EXPECT_EQ(dialogs.boxes[1].style, 16);
   EXPECT_EQ(dialogs.boxes[1].title, "ERROR");
-  EXPECT_EQ(read_file("c:\\dest\\data.bin"), data.substr(0, 5000));
+  EXPECT_TRUE(list_dir("c:\\dest").empty());
   EXPECT_TRUE(form.source_path.empty());
   EXPECT_EQ(window.lists_reread, 1);
   expect_set_on_disks();
@@ -124,6 +130,44 @@ TEST_F(FloppyJoin, NoAnotherDiskRemovesTheIncompleteRebuiltFile) {
   EXPECT_TRUE(list_dir("c:\\dest").empty());
   EXPECT_EQ(window.lists_reread, 1);
   expect_set_on_disks();
+}
+
+// Each split file of a floppy set is checked as it arrives: one that goes
+// past the stored size is refused like a missing one, and another disk may
+// be tried.
+TEST_F(FloppyJoin, ASplitFileThatGoesPastTheStoredSizeIsRefusedAsItArrives) {
+  put_set("data.bin   12000/");
+  // Disk 2 holds more than the 7,000 bytes still missing after disk 1.
+  put(disk(2) / "set.002", data.substr(5000) + "stale tail");
+  fs::create_directories(root_ / "good2");
+  put(root_ / "good2" / "set.002", data.substr(5000, 5000));
+  for (const bool try_again : {false, true}) {
+    SCOPED_TRACE(try_again ? "another disk" : "no other disk");
+    dialogs.boxes.clear();
+    insert(1);
+    select("set.001");
+    if (try_again)
+      dialogs.script({insert_next(2), Reply::ok(),
+                      Reply::yes([this] { platform::map_drive('a', root_ / "good2"); }),
+                      insert_next(3), Reply::ok()});
+    else
+      dialogs.script({insert_next(2), Reply::ok(), Reply::no()});
+
+    go();
+
+    ASSERT_GE(dialogs.boxes.size(), 3u);
+    EXPECT_EQ(dialogs.boxes[1].text, "Split file goes past the stored size: a:\\set.002");
+    EXPECT_EQ(dialogs.boxes[1].style, 16);
+    EXPECT_EQ(dialogs.boxes[1].title, "File Error");
+    EXPECT_EQ(dialogs.boxes[2].text, "Try Another Disk?");
+    if (try_again) {
+      EXPECT_EQ(read_file("c:\\dest\\data.bin"), data);
+    } else {
+      EXPECT_EQ(dialogs.boxes.size(), 3u);
+      EXPECT_TRUE(list_dir("c:\\dest").empty());
+    }
+    EXPECT_EQ(read_file_at(disk(2) / "set.002"), data.substr(5000) + "stale tail");
+  }
 }
 
 TEST_F(FloppyJoin, AFirstDiskWithoutTheFirstSplitFileCanBeReplaced) {

@@ -141,7 +141,7 @@ TEST_F(HeaderSetJoin, StopsAtTheStoredSizeAndLeavesLaterSplitFilesAlone) {
   EXPECT_THAT(dialogs.texts(), ElementsAre("File \"data.bin\" was created in \"c:\\dest\""));
 }
 
-TEST_F(HeaderSetJoin, CopiesNoMoreThanTheBytesStillMissing) {
+TEST_F(HeaderSetJoin, RefusesASplitFileThatGoesPastTheStoredSize) {
   // The header says 7,000 bytes; the second piece holds 4,000 bytes too many.
   const std::string data = random_bytes(11000, 5);
   write_set("set", header_text("data.bin", 7000), data, {5000, 6000});
@@ -150,9 +150,10 @@ TEST_F(HeaderSetJoin, CopiesNoMoreThanTheBytesStillMissing) {
 
   go();
 
-  EXPECT_EQ(read_file("c:\\dest\\data.bin"), data.substr(0, 7000));
+  EXPECT_THAT(dialogs.texts(),
+              ElementsAre("Split file goes past the stored size: c:\\src\\set.002"));
+  EXPECT_TRUE(list_dir("c:\\dest").empty());
   EXPECT_EQ(read_file("c:\\src\\set.002"), data.substr(5000));
-  EXPECT_THAT(dialogs.texts(), ElementsAre("File \"data.bin\" was created in \"c:\\dest\""));
 }
 
 TEST_F(HeaderSetJoin, DeletesEverySplitFileReadWhenAsked) {

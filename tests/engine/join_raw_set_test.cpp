@@ -103,17 +103,46 @@ TEST_F(RawSetJoin, TheNamePromptComesBackAfterCancelAndAnEmptyAnswer) {
   EXPECT_EQ(read_file("c:\\dest\\out.bin"), whole);
 }
 
-TEST_F(RawSetJoin, AnEmptySplitFileEndsTheJoinAndIsDeleted) {
-  const std::string whole = write_set({"first ", "second", ""});
-  write_file("c:\\src\\set.004", "never read");
-  select("set.001");
-  dialogs.script({Reply::ok(), Reply::typed("out.bin"), Reply::ok()});
+// The join ends at the first missing or empty number; when later split files
+// follow it, it says so before "Join Finished".
+TEST_F(RawSetJoin, AnEmptyOrMissingSplitFileEndsTheJoinAndLaterOnesAreNamed) {
+  const struct {
+    const char* label;
+    bool empty;  // set.003 empty rather than missing
+    bool later;  // set.004 follows it
+  } cases[] = {{"empty, later one", true, true},
+               {"missing, later one", false, true},
+               {"empty, nothing after", true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    for (const auto& name : list_dir("c:\\src")) std::filesystem::remove(host("c:\\src\\" + name));
+    std::filesystem::remove(host("c:\\dest\\out.bin"));
+    dialogs.boxes.clear();
+    write_set({"first ", "second"});
+    if (c.empty) write_file("c:\\src\\set.003", "");
+    if (c.later) write_file("c:\\src\\set.004", "never read");
+    select("set.001");
+    dialogs.script({Reply::ok(), Reply::typed("out.bin"), Reply::ok()});
+    if (c.later) dialogs.script({Reply::ok()});
 
-  go();
+    go();
 
-  EXPECT_EQ(read_file("c:\\dest\\out.bin"), "first second");
-  EXPECT_THAT(list_dir("c:\\src"), ElementsAre("set.001", "set.002", "set.004"));
-  EXPECT_EQ(dialogs.boxes.back().title, "Join Finished");
+    EXPECT_EQ(read_file("c:\\dest\\out.bin"), "first second");
+    std::vector<std::string> left = {"set.001", "set.002"};
+    if (c.later) left.push_back("set.004");
+    EXPECT_EQ(list_dir("c:\\src"), left);
+    std::vector<std::string> texts = {kNoHeader, kNamePrompt};
+    if (c.later)
+      texts.push_back(
+          "The join stopped at a missing or empty split file, but later ones follow: "
+          "c:\\src\\set.003");
+    texts.push_back("File \"out.bin\" was created in \"c:\\dest\"");
+    EXPECT_EQ(dialogs.texts(), texts);
+    if (c.later) {
+      EXPECT_EQ(dialogs.boxes[2].style, 48);
+      EXPECT_EQ(dialogs.boxes[2].title, "Warning");
+    }
+  }
 }
 
 // First split files whose start is not a header record as the writer makes

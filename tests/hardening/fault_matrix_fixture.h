@@ -88,7 +88,13 @@ class FaultMatrixTest : public testing_support::EngineTest,
   // sequence, with every channel closed.
   void expect_end(const Cell& cell, const std::string& finish_title) const {
     ASSERT_FALSE(dialogs.boxes.empty());
-    const auto& last = dialogs.boxes.back();
+    // A join that stops once split files are deleted then says where their
+    // data is kept: the box before that one is the end's.
+    auto ending = dialogs.boxes.rbegin();
+    if (ending->text.starts_with("Split files already joined were deleted") &&
+        dialogs.boxes.size() > 1)
+      ++ending;
+    const auto& last = *ending;
     const End end = cell.expected_end();
     switch (end) {
       case End::kFinished:

@@ -6,6 +6,7 @@
 #include "tests/hardening/fault_matrix_fixture.h"
 #include "tests/hardening/tree_snapshot.h"
 
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -104,7 +105,19 @@ TEST_P(JoinFaultMatrix, EndsAsDesignedAndLosesNoByte) {
 
   expect_failure_shown(cell);
   expect_end(cell, "Join Finished");
-  const std::string rebuilt = exists(kRebuilt) ? read_file(kRebuilt) : std::string();
+  // The data joined is under the rebuilt file's name, or, when the join
+  // stopped after deleting split files, in the hidden file the last box names.
+  std::string rebuilt = exists(kRebuilt) ? read_file(kRebuilt) : std::string();
+  const bool kept =
+      dialogs.boxes.back().text.starts_with("Split files already joined were deleted");
+  const bool destination_there = std::filesystem::exists(host(kDestination));
+  for (const auto& name : destination_there ? list_dir(kDestination) : std::vector<std::string>{}) {
+    if (!name.starts_with(".")) continue;
+    const std::string path = std::string(kDestination) + "\\" + name;
+    EXPECT_TRUE(kept) << path << " is left behind";
+    EXPECT_NE(dialogs.boxes.back().text.find("'" + path + "'"), std::string::npos);
+    rebuilt = read_file(path);
+  }
   for (const Piece& piece : kPieces) {
     if (exists(piece.path)) continue;
     // Deleted before the folder went, its data was in the rebuilt file then.

@@ -83,23 +83,28 @@ TEST_F(KilledProcess, SplitKeepsTheSourceAndARerunReplacesThePartialSet) {
   EXPECT_TRUE(exists("c:\\src\\big.bin"));
 }
 
-TEST_F(KilledProcess, JoinKeepsTheSplitFilesAndARerunRebuildsTheFile) {
+TEST_F(KilledProcess, JoinKeepsTheSplitFilesLeavesNoPartialFileAndARerunRebuildsIt) {
   ASSERT_EQ(run_cli(split_args(), output), 0) << cli_output();
   std::vector<std::string> pieces;
   for (int number = 1; number <= kSplitFiles; ++number) pieces.push_back(read_file(piece(number)));
 
   const pid_t pid = start_cli(join_args(), output);
   ASSERT_GT(pid, 0);
-  const fs::path rebuilt = host("c:\\joined\\big.bin");
-  ASSERT_TRUE(kill_once(pid, [&] {
-    std::error_code ec;
-    return fs::file_size(rebuilt, ec) >= kPieceData && !ec;
-  })) << cli_output();
-  ASSERT_LT(fs::file_size(rebuilt), kSourceSize) << "the join ran to its end before the kill";
+  // The file being built lies under a hidden name beside the rebuilt file.
+  const auto hidden_size = [&]() -> std::uintmax_t {
+    for (const auto& name : list_dir("c:\\joined")) {
+      std::error_code ec;
+      const auto size = fs::file_size(host("c:\\joined\\" + name), ec);
+      if (name.starts_with(".") && !ec) return size;
+    }
+    return 0;
+  };
+  ASSERT_TRUE(kill_once(pid, [&] { return hidden_size() >= kPieceData; })) << cli_output();
+  ASSERT_LT(hidden_size(), kSourceSize) << "the join ran to its end before the kill";
+  EXPECT_FALSE(exists("c:\\joined\\big.bin")) << "a partial file lies under the final name";
   for (int number = 1; number <= kSplitFiles; ++number)
     EXPECT_TRUE(read_file(piece(number)) == pieces[number - 1]) << piece(number) << " changed";
 
-  // The rerun asks before overwriting the partial file; --yes answers.
   ASSERT_EQ(run_cli(join_args(), output), 0) << cli_output();
   EXPECT_TRUE(read_file("c:\\joined\\big.bin") == original) << "the rerun did not rebuild the file";
 }

@@ -1,5 +1,6 @@
-// Real devices instead of the fault seam: a small disk that fills up, a
-// device that takes no byte (/dev/full), and read-only folders. Each case
+// Real devices instead of the fault seam: a small disk that fills up and
+// read-only folders. (A device such as /dev/full where a file is written is
+// refused before anything is written: tests/engine/file_kinds_test.cpp.) Each case
 // runs in a child process; the mounts live in its private mount namespace.
 
 #include "tests/hardening/child_process.h"
@@ -18,7 +19,6 @@ using testing_support::Reply;
 
 enum class Device {
   kSmallDisk,            // d: is a 1.44 MB tmpfs
-  kFullDevice,           // the file written on d: is a link to /dev/full
   kReadOnlyDestination,  // d: is mounted read-only
   kReadOnlySource,       // the folder read from (and deleted from) is read-only
 };
@@ -85,9 +85,6 @@ class RealDevice : public testing_support::EngineTest,
     switch (device) {
       case Device::kSmallDisk:
         return mount_tmpfs(disk.c_str(), "size=1440k");
-      case Device::kFullDevice:
-        fs::create_symlink("/dev/full", disk / (split ? "data.001" : "data.bin"));
-        return true;
       case Device::kReadOnlyDestination:
         return mount_read_only(disk.c_str());
       case Device::kReadOnlySource:
@@ -104,7 +101,6 @@ class RealDevice : public testing_support::EngineTest,
       EXPECT_TRUE(read_file(kSource) == original) << "the source changed";
       return;
     }
-    // A link to /dev/full is no file to read back.
     const bool rebuilt_is_file = fs::is_regular_file(fs::symlink_status(host("d:\\data.bin")));
     const std::string rebuilt = rebuilt_is_file ? read_file("d:\\data.bin") : "";
     for (std::size_t i = 0; i < std::size(kPieces); ++i) {
@@ -134,9 +130,7 @@ class RealDevice : public testing_support::EngineTest,
 
 TEST_P(RealDevice, EndsWithItsErrorAndLosesNoByte) {
   const RealDeviceCase& device_case = GetParam();
-  if (device_case.device == Device::kFullDevice && !fs::exists("/dev/full"))
-    GTEST_SKIP() << "this machine has no /dev/full";
-  const bool needs_mount = device_case.device != Device::kFullDevice;
+  const bool needs_mount = true;
 
   const int status = run_in_child(
       [&]() -> int {
@@ -161,7 +155,6 @@ TEST_P(RealDevice, EndsWithItsErrorAndLosesNoByte) {
 
 const RealDeviceCase kCases[] = {
     {"SplitFillsTheSmallDisk", true, Device::kSmallDisk, {kSplitQuestion, kDiskFull}},
-    {"SplitIntoDevFull", true, Device::kFullDevice, {kSplitQuestion, kDiskFull}},
     {"SplitIntoReadOnlyFolder", true, Device::kReadOnlyDestination, {kSplitQuestion, kDenied}},
     {"SplitFromReadOnlyFolderKeepsTheSource",
      true,
@@ -170,11 +163,6 @@ const RealDeviceCase kCases[] = {
     // The tail of the first split file waits in the write buffer when the
     // join would delete that file: it must reach the disk first.
     {"JoinOntoTheSmallDisk", false, Device::kSmallDisk, {kDiskFull}, kLargePieces},
-    {"JoinIntoDevFull",
-     false,
-     Device::kFullDevice,
-     {"File 'd:\\data.bin' already exists. Overwrite it? ", kDiskFull},
-     kSmallPieces},
     {"JoinIntoReadOnlyFolder", false, Device::kReadOnlyDestination, {kDenied}, kSmallPieces},
     {"JoinFromReadOnlyFolderKeepsTheSplitFiles",
      false,

@@ -222,7 +222,7 @@ const ProgressBox::TextBand& ProgressBox::text_band(double percentage) {
 
 void ProgressBox::refresh() {
   const auto now = std::chrono::steady_clock::now();
-  if (now - last_refresh_ >= refresh_interval_) {
+  if (!last_refresh_ || now - *last_refresh_ >= refresh_interval_) {
     // Whatever waited for the event loop is part of what goes on the screen now.
     const QRect inside = contentsRect();
     repaint(refresh_waiting_ ? inside : changed_.translated(inside.topLeft()));

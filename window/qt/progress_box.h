@@ -88,7 +88,9 @@ class ProgressBox final : public QFrame {
   std::map<double, TextBand> text_bands_;
   QRect changed_;  // the part of the image the last draw changed
   std::chrono::milliseconds refresh_interval_;
-  std::chrono::steady_clock::time_point last_refresh_;
+  // Empty until the first picture reaches the screen: the clock's start (the
+  // machine's boot) says nothing about when the strip was last shown.
+  std::optional<std::chrono::steady_clock::time_point> last_refresh_;
   bool refresh_waiting_ = false;  // an update is queued for the event loop
   struct Call {
     float fraction;
