@@ -85,6 +85,7 @@ max_of() { printf '%s\n' "$@" | sort -g | tail -n 1; }
 target_for() {
   local operation=$1
   case "$operation" in window*) echo 1.2; return ;; esac
+  case "$operation" in *checksums*) echo 1.3; return ;; esac
   case "$place" in
     /dev/shm*) echo 1.1 ;;
     *) case "$operation" in split*) echo 0.8 ;; *) echo 1.0 ;; esac ;;
@@ -151,6 +152,7 @@ bench_size() {
     add_row "split $label" "$size_mib" split_ours split_peer
     add_row "join $label" "$size_mib" join_ours join_peer
     if [ -x "$window_bench" ]; then bench_window "$label" "$size_mib"; fi
+    if [ "$label" = "1.44M" ]; then bench_checksums "$label" "$size_mib"; fi
     rm -rf "$ours" "$theirs" "$joined"
     echo "done: $place $label $size_mib MiB" >&2
   done
@@ -185,6 +187,35 @@ bench_window() {
   add_row "window join $label (peer: cli)" "$size_mib" join_window join_cli "-"
 }
 
+# Split and join with the checksum file against the same without: the split
+# with --checksum against --no-checksum (its set checked by sha256sum), the
+# join of a set with its <base>.sha256 against the same set without it.
+bench_checksums() {
+  local label=$1 size_mib=$2
+  local source="$place/data$size_mib.bin" name="data$size_mib.bin"
+  local with="$place/with" without="$place/without" joined="$place/joined" i
+  new_series split_sums split_plain join_sums join_plain
+  for i in $(seq 1 "$runs"); do
+    rm -rf "$with" "$without" && mkdir -p "$with" "$without"
+    measure split_sums "$cli" split "$source" --to "$with" --size "$label" --yes --checksum
+    (cd "$with" && sha256sum --quiet -c --ignore-missing "data$size_mib.sha256") \
+      || { echo "checksum file does not check" >&2; exit 1; }
+    measure split_plain "$cli" split "$source" --to "$without" --size "$label" --yes --no-checksum
+    cmp -s <(cat "$with"/*.[0-9][0-9][0-9]) <(cat "$without"/*.[0-9][0-9][0-9]) \
+      || { echo "split files differ with checksums" >&2; exit 1; }
+  done
+  for i in $(seq 1 "$runs"); do
+    rm -rf "$joined" && mkdir -p "$joined"
+    measure join_sums "$cli" join "$with/data$size_mib.001" --to "$joined" --yes
+    check_join "$source" "$joined/$name"
+    measure join_plain "$cli" join "$without/data$size_mib.001" --to "$joined" --yes
+    check_join "$source" "$joined/$name"
+  done
+  add_row "split $label with checksums (peer: without)" "$size_mib" split_sums split_plain
+  add_row "join $label with checksums (peer: without)" "$size_mib" join_sums join_plain
+  rm -rf "$with" "$without"
+}
+
 for place in "${places[@]}"; do
   mkdir -p "$place"
   for size_mib in $sizes; do bench_size "$size_mib"; done
@@ -202,7 +233,7 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else
   echo "- Load average at start and end: $load_at_start / $(cut -d' ' -f1-3 /proc/loadavg)"
   echo "- File systems: $(df -T "$build" | awk 'NR == 2 { print $2 }') (beside the build), tmpfs (/dev/shm)"
   echo "- Runs: $runs per row, alternating parvix and peer; medians of wall time (the targets) and of processor time (user + system); each run starts after a sync, outputs removed outside the timing; peak RSS is the largest of the runs."
-  echo "- Peers: \`split -b 1457614 -a 3 --numeric-suffixes=1\`, \`split -b 102400000 -a 3 --numeric-suffixes=1\`, \`cat pieces > out\`; window rows: \`parvix-cli\` on the same file."
+  echo "- Peers: \`split -b 1457614 -a 3 --numeric-suffixes=1\`, \`split -b 102400000 -a 3 --numeric-suffixes=1\`, \`cat pieces > out\`; window rows: \`parvix-cli\` on the same file; checksum rows (target 1.3): \`parvix-cli split --checksum\` against \`--no-checksum\`, and the join of that set with its \`.sha256\` against the same set without one."
   echo "- Window rows: the real window offscreen (bench/window_bench), the Go command timed from the click on \"&Go!\" to its end, with the bar painting and the event loop's turns live; its processor time and RSS are the whole program's, Qt start-up included."
   echo "- Every output of every run checked: split files against the peer's pieces (header record removed), joined files against the source."
   echo

@@ -3,6 +3,7 @@
 #include "disk/disk_services.h"
 #include "engine/copy_steps.h"
 #include "engine/deletion_checks.h"
+#include "engine/join_checksums.h"
 #include "engine/join_guards.h"
 #include "engine/join_names.h"
 #include "engine/path_checks.h"
@@ -69,6 +70,8 @@ class Join {
   void copy_split_file();
   void before_next_split_file();
   [[noreturn]] void finish();
+  [[noreturn]] void stop_at_checksum_mismatch(const ChecksumMismatch& mismatch);
+  void delete_split_files_kept_for_checks();
 
   void log(const std::string& text) { op_.log(text); }
   ui::Answer message(const std::string& text, int style, const std::string& title) {
@@ -107,6 +110,7 @@ class Join {
   bool split_files_deleted_ = false;
   std::int64_t bytes_of_deleted_ = 0;  // data of the split files deleted so far
   int first_remaining_ = 1;            // the first split file not deleted
+  JoinChecksums checksums_;
 };
 
 void Join::run() {
@@ -150,6 +154,7 @@ void Join::start() {
   log("Selected file: " + form_.source_name);
   op_.dialogs().set_pointer(ui::Pointer::kArrowHourglass);
   base_ = join_base_name(form_.source_name);
+  checksums_.start(op_, split_folder_, base_, source_is_floppy());  // checksum file
 }
 
 // Room for the bytes still to be written: the stored size less what is
@@ -335,6 +340,7 @@ void Join::open_rebuilt_file() {
   } else {
     size_text_ = header->size_text;
     stored_size_ = header->size;
+    checksums_.add_header(header->bytes);  // checksum file
     // A stored name that leaves nothing usable keeps the header join.
     const auto safe = safe_rebuilt_name(header->stored_name);
     name = safe ? *safe : ask_rebuilt_name();
@@ -397,14 +403,17 @@ void Join::copy_split_file() {
   log("before copy loop. (join): ");
   const CopyEnds ends{kSplitChannel, kRebuiltChannel};
   const auto block = static_cast<std::int64_t>(kBlockSize);
-  copy_whole_blocks(op_, ends, data_length_ / block, [&] {
-    running_total_ += block;
-    piece_copied_ += block;
-    paint_progress();
-  });
+  copy_whole_blocks(
+      op_, ends, data_length_ / block,
+      [&] {
+        running_total_ += block;
+        piece_copied_ += block;
+        paint_progress();
+      },
+      checksums_.feed());
   log("after main copy loop. (join): ");
   const std::int64_t remainder = data_length_ % block;
-  copy_single_bytes(op_, ends, remainder);
+  copy_single_bytes(op_, ends, remainder, checksums_.feed());
   running_total_ += remainder;
   piece_copied_ += remainder;
   paint_progress();
@@ -412,6 +421,8 @@ void Join::copy_split_file() {
   log("closing file: " + split_path_);
   op_.attempt([&] { channels().close(kSplitChannel); });
   log("closed file: " + split_path_);
+  if (auto mismatch = checksums_.end_split_file(op_, split_path_))  // checksum file
+    stop_at_checksum_mismatch(*mismatch);
   header_done_ = true;
   log("size of running total: " + platform::leading_space(running_total_));
   log("Orig file size: " + size_text_);
@@ -434,19 +445,22 @@ void Join::before_next_split_file() {
       message("Join Operation Canceled.", ui::style::kCritical, "ERROR");
       op_.full_end();
     }
-  } else if (may_delete_split_files()) {
+  } else if (may_delete_split_files() && !checksums_.checking()) {
     delete_joined_split_file();
   }
   piece_copied_ = 0;
 }
 
 void Join::finish() {
+  if (auto mismatch = checksums_.end_rebuilt_file(op_, form_.output_path))  // checksum file
+    stop_at_checksum_mismatch(*mismatch);
   commit_rebuilt_file();
   if (stopped_at_gap_) message(raw_gap_text(split_path_), ui::style::kExclamation, "Warning");
   message("File \"" + form_.output_name + "\" was created in \"" + window_.dest_dir() + "\"",
           ui::style::kInformation, "Join Finished");
   op_.attempt([&] { channels().close(kSplitChannel); });
   log("Join is done.");
+  if (checksums_.checking()) delete_split_files_kept_for_checks();
   // After a raw join split_path is the empty file already deleted.
   if (may_delete_split_files() && op_.attempt([&] { return platform::file_exists(split_path_); }))
     delete_joined_split_file();
@@ -464,6 +478,25 @@ void Join::delete_joined_split_file() {
   split_files_deleted_ = true;
   bytes_of_deleted_ = running_total_;
   first_remaining_ = piece_number_ + 1;
+}
+
+// Checksum file: a file that fails its check ends the join as any failed
+// join ends: the box, then the file being built is removed on the way out,
+// and every split file stays (while checks run, none is deleted before the end).
+void Join::stop_at_checksum_mismatch(const ChecksumMismatch& mismatch) {
+  message(mismatch.text, ui::style::kCritical, "Checksum Error");
+  op_.full_end();
+}
+
+// Checksum file: the split files before the last one, kept while the checks
+// ran, go once the rebuilt file has passed its own.
+void Join::delete_split_files_kept_for_checks() {
+  const std::string last = split_path_;
+  for (int number = 1; number < piece_number_ && may_delete_split_files(); ++number) {
+    split_path_ = platform::join_dos(split_folder_, join_split_file_name(base_, number));
+    if (op_.attempt([&] { return platform::file_exists(split_path_); })) delete_joined_split_file();
+  }
+  split_path_ = last;
 }
 
 }  // namespace

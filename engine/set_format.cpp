@@ -162,6 +162,7 @@ std::optional<HeaderRecord> read_header(platform::Channels& channels, int channe
   record.size_text = text.substr(last_space);
   record.size = *size;
   record.length = bytes_read;
+  record.bytes = text + '/';
   return record;
 }
 

@@ -43,6 +43,7 @@ struct HeaderRecord {
   std::string size_text;    // as read: a space and the digits
   std::int64_t size = 0;
   std::int64_t length = 0;  // bytes taken by the record, its "/" included
+  std::string bytes;        // the record as read, its "/" included (for its checksum)
 };
 
 // Reads the header record from CHANNEL, positioned at the first byte of a

@@ -6,6 +6,7 @@
 #include "engine/deletion_checks.h"
 #include "engine/path_checks.h"
 #include "engine/set_format.h"
+#include "engine/split_checksums.h"
 #include "engine/split_guards.h"
 #include "engine/split_plan.h"
 #include "engine/split_room.h"
@@ -17,6 +18,7 @@
 #include "platform/number_text.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -71,6 +73,7 @@ class SplitRun {
     split_size_ = settle_split_size(op_);
     op_.log("Split size = " + leading_space(split_size_));
     raw_ = window_.raw_split_checked();
+    if (window_.checksum_file_checked()) checksums_.emplace();  // checksum file
     op_.dialogs().set_pointer(ui::Pointer::kArrowHourglass);
     base_ = base_name(source_name_);
     op_.log("Filename = " + source_name_);
@@ -147,6 +150,7 @@ class SplitRun {
       if (!raw_ && piece == 1) write_header();
       copy_data(data_length);
       op_.attempt([&] { channels_.close(kSplitChannel); });
+      if (checksums_) checksums_->end_split_file(op_, split_path);  // checksum file
 
       const bool more_to_write = piece < planned_ && running_total_ < source_size_;
       if (more_to_write && disk::is_floppy_root(window_.dest_dir())) ask_for_next_disk();
@@ -156,6 +160,7 @@ class SplitRun {
   void write_header() {
     const std::string record = header_record(source_name_, source_size_);
     op_.attempt([&] { channels_.write(kSplitChannel, std::as_bytes(std::span(record))); });
+    if (checksums_) checksums_->add_header(record);  // checksum file
   }
 
   // Whole blocks, then the rest one byte at a time, the bar painted after
@@ -168,13 +173,17 @@ class SplitRun {
     };
     const CopyEnds ends{kSourceChannel, kSplitChannel};
     const auto block = static_cast<std::int64_t>(kBlockSize);
-    copy_whole_blocks(op_, ends, data_length / block, [&] {
-      running_total_ += block;
-      piece_copied += block;
-      paint();
-    });
+    HashFeed* const hashes = checksums_ ? &checksums_->feed() : nullptr;  // checksum file
+    copy_whole_blocks(
+        op_, ends, data_length / block,
+        [&] {
+          running_total_ += block;
+          piece_copied += block;
+          paint();
+        },
+        hashes);
     const std::int64_t rest = data_length % block;
-    copy_single_bytes(op_, ends, rest);
+    copy_single_bytes(op_, ends, rest, hashes);
     running_total_ += rest;
     piece_copied += rest;
     paint();
@@ -195,6 +204,12 @@ class SplitRun {
     const std::string destination = window_.dest_dir();
     const auto created = static_cast<std::int64_t>(written_.size());
     if (raw_) write_batch_file(destination, created);
+    // Checksum file: written last, so it names every split file.
+    if (checksums_)
+      checksums_->write(op_, destination, base_,
+                        rebuilt_name_of_set(source_name_, source_size_, raw_));
+    else if (replacing_old_set_)
+      remove_old_checksum_file(op_, destination, base_);
     if (replacing_old_set_)
       remove_stale_files(op_, destination, base_, created, raw_, source_path_);
     op_.log("Done Splitting");
@@ -245,6 +260,7 @@ class SplitRun {
   std::int64_t running_total_ = 0;
   std::vector<std::string> written_;
   bool replacing_old_set_ = false;
+  std::optional<SplitChecksums> checksums_;
 };
 
 }  // namespace

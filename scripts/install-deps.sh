@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build make pkg-config
   qt6-base-dev libgtest-dev libgmock-dev
-  libsimpleini-dev libcli11-dev nlohmann-json3-dev
+  libsimpleini-dev libcli11-dev libssl-dev nlohmann-json3-dev
   zip tar time
   xvfb xauth imagemagick
   clang libclang-rt-14-dev

@@ -18,6 +18,7 @@ class HeadlessWindow : public WindowPort {
   bool raw_split = false;
   bool delete_orig = false;
   bool delete_split = false;
+  bool checksum_file = false;
   std::string source_directory = "c:\\";
   std::string destination_directory = "c:\\";
   std::string file_directory;  // empty: the same as source_directory
@@ -40,6 +41,7 @@ class HeadlessWindow : public WindowPort {
   bool raw_split_checked() const override { return raw_split; }
   bool delete_orig_checked() const override { return delete_orig; }
   bool delete_split_checked() const override { return delete_split; }
+  bool checksum_file_checked() const override { return checksum_file; }
   std::string source_dir() const override { return source_directory; }
   std::string dest_dir() const override { return destination_directory; }
   std::string file_list_dir() const override {

@@ -16,6 +16,7 @@ inline constexpr const char* kDelSplit = "del split";
 inline constexpr const char* kSrcDir = "src dir";
 inline constexpr const char* kDestDir = "dest dir";
 inline constexpr const char* kArchiveCmd = "archive cmd";
+inline constexpr const char* kChecksumFile = "ChecksumFile";  // "Checksum File"
 }  // namespace key
 
 // The value of KEY in SECTION of FILE (a bare name lives in the Windows

@@ -24,6 +24,8 @@ class WindowPort {
   virtual bool raw_split_checked() const = 0;
   virtual bool delete_orig_checked() const = 0;
   virtual bool delete_split_checked() const = 0;
+  // "Checksum File": the split writes <base>.sha256. Off unless a window has it.
+  virtual bool checksum_file_checked() const { return false; }
 
   virtual std::string source_dir() const = 0;     // Dir1 path
   virtual std::string dest_dir() const = 0;       // Dir2 path

@@ -76,6 +76,13 @@ ParsedArguments parse_arguments(int argc, const char* const* argv) {
       ->check(kSizeValidator);
   split->add_flag("--raw", request.raw, "no header record; write the rejoin batch file <base>.bat");
   split->add_flag("--delete-source", request.delete_source, "delete FILE after the split");
+  auto* checksum = split->add_flag_callback(
+      "--checksum", [&request] { request.checksum = true; },
+      "write the checksum file <base>.sha256 (default: the window's saved \"Checksum File\")");
+  auto* no_checksum = split->add_flag_callback(
+      "--no-checksum", [&request] { request.checksum = false; },
+      "write no checksum file, whatever the window's setting");
+  checksum->excludes(no_checksum);
   add_answer_flags(*split, request);
   split->add_flag("--erase-floppy", request.erase_floppy,
                   "answer Yes to \"Erase ALL data on floppy disk?\"");

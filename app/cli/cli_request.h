@@ -20,6 +20,8 @@ struct CliRequest {
   std::string size = kDefaultSize;
   bool raw = false;
   bool delete_source = false;
+  // --checksum / --no-checksum; none: the window's saved "Checksum File".
+  std::optional<bool> checksum;
   bool delete_pieces = false;
   Confirmations confirmations = Confirmations::kAsk;
   bool erase_floppy = false;

@@ -4,6 +4,7 @@
 #include "app/cli/size_argument.h"
 #include "app/cli/usage_error.h"
 #include "platform/drive_map.h"
+#include "window/settings_store.h"
 
 namespace cli {
 
@@ -25,6 +26,9 @@ void set_up_window(const CliRequest& request, ui::HeadlessWindow& window, ui::Fo
     window.size_box = size->box_text;
     window.raw_split = request.raw;
     window.delete_orig = request.delete_source;
+    // The flag wins; without one, the window's saved "Checksum File".
+    window.checksum_file = request.checksum.value_or(ui::flag_is_on(
+        ui::get_setting(ui::kSettingsSection, ui::key::kChecksumFile, ui::kSettingsFile)));
   } else {
     window.delete_split = request.delete_pieces;
   }

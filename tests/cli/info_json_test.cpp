@@ -138,5 +138,36 @@ TEST_F(CliTest, InfoJsonReplacesNameBytesThatAreNotUtf8) {
   EXPECT_EQ(run.out.find('\xff'), std::string::npos) << run.out;
 }
 
+// With a checksum file beside the set, each split file's result; a changed
+// one makes the exit status 1.
+TEST_F(CliTest, InfoJsonGivesEachSplitFilesChecksumResult) {
+  write_random_file("c:\\src\\data.bin", 12'000, 5);
+  ASSERT_EQ(
+      cli({"split", "data.bin", "--to", "../out", "--size", "5KB", "--yes", "--checksum"}).status,
+      0);
+  const CliRun whole = cli({"info", "--json", arg("c:\\out\\data.002")});
+  EXPECT_EQ(whole.status, 0) << whole.err;
+  EXPECT_NE(whole.out.find("\"checksum_file\":\"data.sha256\""), std::string::npos) << whole.out;
+  EXPECT_NE(whole.out.find("\"name\":\"data.003\",\"present\":true,\"regular\":true,"
+                           "\"data_bytes\":1760,\"checksum\":\"ok\"}"),
+            std::string::npos)
+      << whole.out;
+
+  std::string changed = read_file("c:\\out\\data.003");
+  changed[100] ^= 0x40;
+  write_file("c:\\out\\data.003", changed);
+  const CliRun run = cli({"info", "--json", arg("c:\\out\\data.002")});
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.out.find("\"name\":\"data.002\",\"present\":true,\"regular\":true,"
+                         "\"data_bytes\":5120,\"checksum\":\"ok\"}"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("\"name\":\"data.003\",\"present\":true,\"regular\":true,"
+                         "\"data_bytes\":1760,\"checksum\":\"mismatch\"}"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("\"complete\":true"), std::string::npos) << run.out;
+}
+
 }  // namespace
 }  // namespace testing_support

@@ -27,6 +27,7 @@ TEST_F(WindowTest, EachOptionToggleStoresAtOnce) {
       {&ui::Form1Controls::raw_split, ui::key::kRawSplit},
       {&ui::Form1Controls::delete_orig, ui::key::kDelOrig},
       {&ui::Form1Controls::delete_split, ui::key::kDelSplit},
+      {&ui::Form1Controls::checksum_file, ui::key::kChecksumFile},
   };
   for (const auto& c : cases) {
     fs::remove(home_ / ui::kSettingsFile);
@@ -42,7 +43,7 @@ TEST_F(WindowTest, EachOptionToggleStoresAtOnce) {
     EXPECT_EQ(stored(c.key), "False") << c.key;
 
     for (const char* other : {ui::key::kRawSplit, ui::key::kDelOrig, ui::key::kDelSplit,
-                              ui::key::kSrcDir, ui::key::kDestDir})
+                              ui::key::kChecksumFile, ui::key::kSrcDir, ui::key::kDestDir})
       if (std::string(other) != c.key) {
         EXPECT_EQ(stored(other), "") << other;
       }

@@ -86,21 +86,23 @@ TEST(StartupPosition, CentredAcrossAndInTheUpper85Percent) {
 
 TEST_F(WindowTest, StoredOptionsSetTheCheckMarks) {
   const struct {
-    std::string del_orig, del_split, raw_split;
-    bool orig_on, split_on, raw_on;
+    std::string del_orig, del_split, raw_split, checksum_file;
+    bool orig_on, split_on, raw_on, checksum_on;
   } cases[] = {
-      {"True", "False", "", true, false, false},
-      {"False", "", "True", false, false, true},
-      {"TRUE", "1", "yes", true, true, false},  // other spellings: whatever is on
+      {"True", "False", "", "", true, false, false, false},
+      {"False", "", "True", "True", false, false, true, true},
+      {"TRUE", "1", "yes", "no", true, true, false, false},  // other spellings: whatever is on
   };
   for (const auto& c : cases) {
     store(ui::key::kDelOrig, c.del_orig);
     store(ui::key::kDelSplit, c.del_split);
     store(ui::key::kRawSplit, c.raw_split);
+    store(ui::key::kChecksumFile, c.checksum_file);
     start();
     EXPECT_EQ(this->c().delete_orig->isChecked(), c.orig_on) << c.del_orig;
     EXPECT_EQ(this->c().delete_split->isChecked(), c.split_on) << c.del_split;
     EXPECT_EQ(this->c().raw_split->isChecked(), c.raw_on) << c.raw_split;
+    EXPECT_EQ(this->c().checksum_file->isChecked(), c.checksum_on) << c.checksum_file;
   }
 }
 

@@ -81,6 +81,8 @@ void Form1::connect_handlers() {
           [this] { toggle_option(c_.delete_split, key::kDelSplit); });
   connect(c_.raw_split, &QAction::triggered, this,
           [this] { toggle_option(c_.raw_split, key::kRawSplit); });
+  connect(c_.checksum_file, &QAction::triggered, this,
+          [this] { toggle_option(c_.checksum_file, key::kChecksumFile); });
   connect(c_.archive_cmd, &QAction::triggered, this,
           [this] { disk::edit_archive_command(dialogs_); });
   connect(c_.help, &QAction::triggered, this, &Form1::help);
@@ -151,6 +153,9 @@ bool Form1::delete_orig_checked() const {
 }
 bool Form1::delete_split_checked() const {
   return c_.delete_split->isChecked();
+}
+bool Form1::checksum_file_checked() const {
+  return c_.checksum_file->isChecked();
 }
 std::string Form1::source_dir() const {
   return c_.Dir1->path();

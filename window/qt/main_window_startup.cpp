@@ -69,6 +69,7 @@ void Form1::load_flags() {
       {c_.delete_orig, key::kDelOrig},
       {c_.delete_split, key::kDelSplit},
       {c_.raw_split, key::kRawSplit},
+      {c_.checksum_file, key::kChecksumFile},
   };
   for (const auto& [item, key] : flags) {
     const std::string value = stored(key);

@@ -137,6 +137,7 @@ void build_menu(QMenuBar* bar, Form1Controls& c) {
   c.raw_split = check_item(settings, "Raw Split");
   c.dots = settings->addAction(kDashesCaption);
   c.archive_cmd = settings->addAction("Archive Command");
+  c.checksum_file = check_item(settings, "Checksum File");
   c.help = bar->addAction("Help");
   c.about = bar->addAction("About");
 }

@@ -71,6 +71,7 @@ struct Form1Controls {
   QAction* raw_split = nullptr;
   QAction* dots = nullptr;
   QAction* archive_cmd = nullptr;
+  QAction* checksum_file = nullptr;  // "Checksum File", after the classic items
   QAction* help = nullptr;
   QAction* about = nullptr;
 };

@@ -1,0 +1,119 @@
+#include "engine/hash_feed.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace engine {
+
+HashFeed::HashFeed() : chunks_(kChunkCount) {
+  for (std::size_t i = 0; i < kChunkCount; ++i) {
+    chunks_[i].bytes = std::make_unique<std::byte[]>(kChunkSize);
+    free_.push_back(static_cast<int>(i));
+  }
+  thread_ = std::thread([this] { hash_chunks(); });
+}
+
+HashFeed::~HashFeed() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  work_ready_.notify_all();
+  thread_.join();
+}
+
+std::span<std::byte> HashFeed::next(std::size_t count, Stream stream) {
+  if (current_ >= 0) {
+    const Chunk& chunk = chunks_[current_];
+    if (chunk.stream != stream || chunk.length + count > kChunkSize) submit_current();
+  }
+  if (current_ < 0) {
+    take_free_chunk();
+    chunks_[current_].stream = stream;
+  }
+  Chunk& chunk = chunks_[current_];
+  const std::span<std::byte> place(chunk.bytes.get() + chunk.length, count);
+  chunk.length += count;
+  return place;
+}
+
+void HashFeed::add(std::span<const std::byte> bytes, Stream stream) {
+  while (!bytes.empty()) {
+    const std::size_t part = std::min(bytes.size(), kChunkSize);
+    const auto place = next(part, stream);
+    std::memcpy(place.data(), bytes.data(), part);
+    bytes = bytes.subspan(part);
+  }
+}
+
+Sha256Digest HashFeed::end_split_file() {
+  if (current_ < 0) take_free_chunk();
+  chunks_[current_].ends_split_file = true;
+  submit_current();
+  return wait_for(split_file_digests_);
+}
+
+Sha256Digest HashFeed::end_whole() {
+  if (current_ < 0) take_free_chunk();
+  chunks_[current_].ends_whole = true;
+  submit_current();
+  return wait_for(whole_digests_);
+}
+
+void HashFeed::submit_current() {
+  {
+    std::lock_guard lock(mutex_);
+    queued_.push_back(current_);
+  }
+  current_ = -1;
+  work_ready_.notify_one();
+}
+
+void HashFeed::take_free_chunk() {
+  std::unique_lock lock(mutex_);
+  work_done_.wait(lock, [this] { return !free_.empty(); });
+  current_ = free_.front();
+  free_.pop_front();
+  Chunk& chunk = chunks_[current_];
+  chunk.length = 0;
+  chunk.ends_split_file = false;
+  chunk.ends_whole = false;
+}
+
+Sha256Digest HashFeed::wait_for(std::deque<Sha256Digest>& results) {
+  std::unique_lock lock(mutex_);
+  work_done_.wait(lock, [&] { return !results.empty(); });
+  const Sha256Digest digest = results.front();
+  results.pop_front();
+  return digest;
+}
+
+void HashFeed::hash_chunks() {
+  for (;;) {
+    int index = -1;
+    {
+      std::unique_lock lock(mutex_);
+      work_ready_.wait(lock, [this] { return stopping_ || !queued_.empty(); });
+      if (queued_.empty()) return;  // stopping, and nothing left to hash
+      index = queued_.front();
+      queued_.pop_front();
+    }
+    Chunk& chunk = chunks_[index];
+    const std::span<const std::byte> bytes(chunk.bytes.get(), chunk.length);
+    split_file_hash_.add(bytes);
+    if (chunk.stream == Stream::kSplitFileAndWhole) whole_hash_.add(bytes);
+    std::optional<Sha256Digest> split_file_digest;
+    std::optional<Sha256Digest> whole_digest;
+    if (chunk.ends_split_file) split_file_digest = split_file_hash_.finish();
+    if (chunk.ends_whole) whole_digest = whole_hash_.finish();
+    {
+      std::lock_guard lock(mutex_);
+      if (split_file_digest) split_file_digests_.push_back(*split_file_digest);
+      if (whole_digest) whole_digests_.push_back(*whole_digest);
+      free_.push_back(index);
+    }
+    work_done_.notify_all();
+  }
+}
+
+}  // namespace engine

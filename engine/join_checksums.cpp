@@ -1,0 +1,85 @@
+#include "engine/join_checksums.h"
+
+#include "engine/checksum_io.h"
+#include "platform/drive_map.h"
+
+#include <span>
+
+namespace engine {
+
+namespace {
+
+constexpr int kChecksumChannel = 3;
+
+const char* verdict_text(ChecksumVerdict verdict) {
+  switch (verdict) {
+    case ChecksumVerdict::kMatches:
+      return "matches";
+    case ChecksumVerdict::kDiffers:
+      return "does not match";
+    case ChecksumVerdict::kNotListed:
+      break;
+  }
+  return "not listed";
+}
+
+}  // namespace
+
+void JoinChecksums::start(Operation& op, const std::string& folder, const std::string& base,
+                          bool source_is_floppy) {
+  folder_ = folder;
+  base_ = base;
+  list_path_ = checksum_file_path(folder, base);
+  list_ =
+      op.attempt([&] { return load_checksum_file(op.channels(), kChecksumChannel, list_path_); });
+  if (list_) {
+    op.log("Checksum file: " + list_path_);
+  } else if (source_is_floppy) {
+    waiting_for_last_disk_ = true;
+  }
+  if (list_ || waiting_for_last_disk_) feed_ = std::make_unique<HashFeed>();
+}
+
+void JoinChecksums::add_header(std::string_view record_bytes) {
+  if (feed_) feed_->add(std::as_bytes(std::span(record_bytes)), HashFeed::Stream::kSplitFileOnly);
+}
+
+std::optional<ChecksumMismatch> JoinChecksums::end_split_file(Operation& op,
+                                                              const std::string& split_path) {
+  if (!feed_) return std::nullopt;
+  const Sha256Digest digest = feed_->end_split_file();
+  read_.emplace_back(split_path, digest);
+  if (!list_) return std::nullopt;
+  return check(op, split_path, digest, true);
+}
+
+std::optional<ChecksumMismatch> JoinChecksums::end_rebuilt_file(Operation& op,
+                                                                const std::string& rebuilt_path) {
+  if (!feed_) return std::nullopt;
+  if (waiting_for_last_disk_) {
+    list_ =
+        op.attempt([&] { return load_checksum_file(op.channels(), kChecksumChannel, list_path_); });
+    if (!list_) return std::nullopt;
+    op.log("Checksum file: " + list_path_);
+    for (const auto& [path, digest] : read_)
+      if (auto mismatch = check(op, path, digest, true)) return mismatch;
+  }
+  if (!list_) return std::nullopt;
+  return check(op, rebuilt_path, feed_->end_whole(), false);
+}
+
+std::optional<ChecksumMismatch> JoinChecksums::check(Operation& op, const std::string& path,
+                                                     const Sha256Digest& digest,
+                                                     bool must_be_listed) {
+  const std::string name = platform::dos_file_name(path);
+  const ChecksumVerdict verdict = check_digest(*list_, name, digest);
+  op.log("Checksum of " + name + ": " + hex_text(digest) + " " + verdict_text(verdict));
+  const std::string where = " in '" + list_path_ + "'.";
+  if (verdict == ChecksumVerdict::kDiffers)
+    return ChecksumMismatch{path, "The file '" + path + "' does not match its checksum" + where};
+  if (verdict == ChecksumVerdict::kNotListed && must_be_listed)
+    return ChecksumMismatch{path, "The file '" + path + "' has no checksum" + where};
+  return std::nullopt;
+}
+
+}  // namespace engine

@@ -1,0 +1,58 @@
+#include "engine/split_checksums.h"
+
+#include "engine/checksum_io.h"
+#include "engine/join_names.h"
+#include "engine/set_format.h"
+#include "platform/codepage.h"
+#include "platform/drive_map.h"
+
+#include <span>
+
+namespace engine {
+
+namespace {
+constexpr int kChecksumChannel = 3;
+}  // namespace
+
+void SplitChecksums::add_header(std::string_view record) {
+  feed_.add(std::as_bytes(std::span(record)), HashFeed::Stream::kSplitFileOnly);
+}
+
+void SplitChecksums::end_split_file(Operation& op, const std::string& split_path) {
+  const std::string name = platform::dos_file_name(split_path);
+  lines_.push_back(ChecksumLine{name, feed_.end_split_file()});
+  op.log("Checksum of " + name + ": " + hex_text(lines_.back().digest));
+}
+
+void SplitChecksums::write(Operation& op, const std::string& destination, const std::string& base,
+                           const std::string& original_name) {
+  std::vector<ChecksumLine> lines = lines_;
+  lines.push_back(ChecksumLine{original_name, feed_.end_whole()});
+  op.log("Checksum of " + original_name + ": " + hex_text(lines.back().digest));
+  const std::string path = checksum_file_path(destination, base);
+  op.log("Writing checksum file: " + path);
+  op.attempt([&] {
+    write_checksum_file(op.channels(), kChecksumChannel, path, checksum_file_text(lines));
+  });
+}
+
+std::string rebuilt_name_of_set(const std::string& source_name, std::int64_t source_size,
+                                bool raw) {
+  if (raw) return source_name;
+  // The stored name is the record up to the gap and the size: "name  ####/".
+  const std::string record = header_record(source_name, source_size);
+  const std::size_t last_space = record.rfind(' ');
+  const std::string stored =
+      platform::from_ansi(std::string_view(record).substr(0, last_space >= 2 ? last_space - 2 : 0));
+  return safe_rebuilt_name(stored).value_or(source_name);
+}
+
+void remove_old_checksum_file(Operation& op, const std::string& destination,
+                              const std::string& base) {
+  const std::string path = checksum_file_path(destination, base);
+  if (!op.attempt([&] { return platform::file_exists(path); })) return;
+  op.log("Removing old checksum file: " + path);
+  op.attempt([&] { platform::delete_file(path); });
+}
+
+}  // namespace engine

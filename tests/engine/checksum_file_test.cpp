@@ -1,0 +1,130 @@
+// The checksum file's text: written as sha256sum writes it, read back from
+// anything, and the hash feed that computes its digests beside the copy.
+
+#include "engine/checksum_file.h"
+
+#include "engine/hash_feed.h"
+#include "engine/sha256.h"
+
+#include <algorithm>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::ChecksumVerdict;
+
+engine::Sha256Digest digest_of(std::string_view bytes) {
+  engine::Sha256 hash;
+  hash.add(std::as_bytes(std::span(bytes)));
+  return hash.finish();
+}
+
+const std::string kAbcHex = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+
+TEST(Sha256, KnownDigests) {
+  EXPECT_EQ(engine::hex_text(digest_of("abc")), kAbcHex);
+  EXPECT_EQ(engine::hex_text(digest_of("")),
+            "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+}
+
+TEST(ChecksumFileText, LinesAsSha256sumWritesThem) {
+  const std::string text =
+      engine::checksum_file_text({{"data.001", digest_of("abc")}, {"a\\b\nc", digest_of("abc")}});
+  EXPECT_EQ(text, kAbcHex + "  data.001\n\\" + kAbcHex + "  a\\\\b\\nc\n");
+  // Read back, escapes and all.
+  const auto list = engine::read_checksum_text(text);
+  EXPECT_EQ(engine::check_digest(list, "data.001", digest_of("abc")), ChecksumVerdict::kMatches);
+  EXPECT_EQ(engine::check_digest(list, "a\\b\nc", digest_of("abc")), ChecksumVerdict::kMatches);
+}
+
+// Outside input: whatever the bytes, the reader keeps only well-formed lines,
+// and a name is only ever compared.
+TEST(ChecksumFileReader, HostileInputs) {
+  const std::string hex = kAbcHex;
+  const std::string upper = "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD";
+  const struct {
+    const char* label;
+    std::string text;
+    std::string name;
+    ChecksumVerdict verdict;
+  } cases[] = {
+      {"plain", hex + "  x.001\n", "x.001", ChecksumVerdict::kMatches},
+      {"no final line end", hex + "  x.001", "x.001", ChecksumVerdict::kMatches},
+      {"CR LF", hex + "  x.001\r\n", "x.001", ChecksumVerdict::kMatches},
+      {"byte order mark", "\xEF\xBB\xBF" + hex + "  x.001\n", "x.001", ChecksumVerdict::kMatches},
+      {"binary marker", hex + " *x.001\n", "x.001", ChecksumVerdict::kMatches},
+      {"upper-case hex", upper + "  x.001\n", "x.001", ChecksumVerdict::kMatches},
+      {"other digest", std::string(64, '0') + "  x.001\n", "x.001", ChecksumVerdict::kDiffers},
+      {"one line wrong of two", hex + "  x.001\n" + std::string(64, '0') + "  x.001\n", "x.001",
+       ChecksumVerdict::kDiffers},
+      {"empty file", "", "x.001", ChecksumVerdict::kNotListed},
+      {"other names only", hex + "  y.001\n" + hex + "  x.0011\n", "x.001",
+       ChecksumVerdict::kNotListed},
+      {"path in the name", hex + "  ../x.001\n" + hex + "  /etc/x.001\n", "x.001",
+       ChecksumVerdict::kNotListed},
+      {"path name compared as text", hex + "  ../x.001\n", "../x.001", ChecksumVerdict::kMatches},
+      {"short hex", hex.substr(1) + "  x.001\n", "x.001", ChecksumVerdict::kNotListed},
+      {"long hex", hex + "0  x.001\n", "x.001", ChecksumVerdict::kNotListed},
+      {"one space", hex + " x.001\n", "x.001", ChecksumVerdict::kNotListed},
+      {"not hex", "g" + hex.substr(1) + "  x.001\n", "x.001", ChecksumVerdict::kNotListed},
+      {"bad escape", "\\" + hex + "  x\\q.001\n", "x\\q.001", ChecksumVerdict::kNotListed},
+      {"escape at the end", "\\" + hex + "  x.001\\", "x.001\\", ChecksumVerdict::kNotListed},
+      {"NUL bytes around", std::string("\0\0\n", 3) + hex + "  x.001\n" + std::string(1, '\0'),
+       "x.001", ChecksumVerdict::kMatches},
+      {"very long line before", std::string(1 << 20, 'z') + "\n" + hex + "  x.001\n", "x.001",
+       ChecksumVerdict::kMatches},
+      {"tag form", "SHA256 (x.001) = " + hex + "\n", "x.001", ChecksumVerdict::kNotListed},
+  };
+  for (const auto& c : cases) {
+    const auto list = engine::read_checksum_text(c.text);
+    EXPECT_EQ(engine::check_digest(list, c.name, digest_of("abc")), c.verdict) << c.label;
+  }
+}
+
+TEST(ChecksumFileReader, TenMegabytesOfGarbage) {
+  std::string garbage(10 << 20, '\0');
+  unsigned state = 7;
+  for (char& c : garbage) {
+    state = state * 1103515245u + 12345u;
+    c = static_cast<char>(state >> 24);
+  }
+  const auto list = engine::read_checksum_text(garbage);
+  EXPECT_EQ(list.size(), 0u);
+}
+
+// The feed's digests are those of the bytes as handed to it, however they
+// are cut: blocks, single bytes, header bytes, chunks filled to the edge.
+TEST(HashFeed, DigestsOfSplitFilesAndWhole) {
+  const std::size_t sizes[] = {0,
+                               1,
+                               5000,
+                               engine::HashFeed::kChunkSize - 1,
+                               engine::HashFeed::kChunkSize,
+                               3 * engine::HashFeed::kChunkSize + 7};
+  engine::HashFeed feed;
+  std::string whole;
+  unsigned seed = 1;
+  for (const std::size_t size : sizes) {
+    const std::string header = "name  " + std::to_string(size) + "/";
+    std::string data(size, '\0');
+    for (char& c : data) c = static_cast<char>(seed = seed * 69069u + 1u);
+    feed.add(std::as_bytes(std::span(header)), engine::HashFeed::Stream::kSplitFileOnly);
+    // Blocks of up to 5000 bytes read straight into the feed's memory.
+    for (std::size_t at = 0; at < size;) {
+      const std::size_t part = std::min<std::size_t>(size - at, at % 3 == 0 ? 5000 : 1);
+      const auto place = feed.next(part, engine::HashFeed::Stream::kSplitFileAndWhole);
+      std::memcpy(place.data(), data.data() + at, part);
+      at += part;
+    }
+    EXPECT_EQ(feed.end_split_file(), digest_of(header + data)) << size;
+    whole += data;
+  }
+  EXPECT_EQ(feed.end_whole(), digest_of(whole));
+  EXPECT_EQ(feed.end_split_file(), digest_of(""));
+}
+
+}  // namespace

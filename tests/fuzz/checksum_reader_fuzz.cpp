@@ -1,0 +1,28 @@
+// Feeds arbitrary checksum files to the reader: it must not crash or hang,
+// and what it reads back from a file it wrote itself must match.
+
+#include "engine/checksum_file.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const engine::ChecksumList list = engine::read_checksum_text(text);
+  for (const char* name : {"x.001", "x.002", "../x.001", "x.bin"})
+    (void)engine::check_digest(list, name, engine::Sha256Digest{});
+
+  // The input's bytes as a name: written, then read back as listed.
+  const std::string name(text.substr(0, 200));
+  if (name.empty()) return 0;
+  engine::Sha256Digest digest{};
+  for (std::size_t i = 0; i < digest.size() && i < size; ++i) digest[i] = data[i];
+  const std::string written = engine::checksum_file_text({{name, digest}});
+  // A CR that ends a name reads as part of a CR LF line end, as in sha256sum.
+  if (name.back() != '\r' && engine::check_digest(engine::read_checksum_text(written), name,
+                                                  digest) != engine::ChecksumVerdict::kMatches)
+    std::abort();
+  return 0;
+}
