@@ -1,5 +1,6 @@
 # make test: install what is missing, build, run every test.
 # make run:  install what is missing, build, start the window.
+# Each target installs only the packages it needs (scripts/install-deps.sh).
 BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 
@@ -10,7 +11,7 @@ PREFIX ?= /usr/local
 all: build
 
 deps:
-	@scripts/install-deps.sh
+	@scripts/install-deps.sh test
 
 $(BUILD)/build.ninja:
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
@@ -24,12 +25,15 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j2
 
 run: build
+	@scripts/install-deps.sh run
 	@scripts/run-window.sh $(BUILD)
 
 bench: build
+	@scripts/install-deps.sh bench
 	@bench/run.sh $(BUILD)
 
-fuzz: deps
+fuzz:
+	@scripts/install-deps.sh test fuzz
 	@scripts/fuzz.sh
 
 # The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer;

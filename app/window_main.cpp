@@ -10,11 +10,17 @@
 #include <vector>
 
 int main(int argc, char** argv) {
-  QApplication application(argc, argv);
+  // The arguments as the user typed them, read before Qt sees the command
+  // line: Qt would take out its own options ("-reverse", "-style x") first.
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  // Qt is given the program's name alone, so an argument meant only to turn
+  // the log on changes nothing else.
+  int qt_argc = 1;
+  char* qt_argv[] = {argv[0], nullptr};
+  QApplication application(qt_argc, qt_argv);
   // The program's own helpers (deltree): installed, or beside it in a build.
   platform::put_helpers_on_search_path(parvix::kHelperFolderFromExecutable);
 
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
   ui::Form1 window;
   window.load(arguments);
   window.show();

@@ -74,6 +74,12 @@ void zip_files(ui::FormState& form, const ui::WindowPort& window, ui::Dialogs& d
     return;
   }
   const CommandTemplate parts = split_template(command);
+  // A template that can never run is said so before anything is asked or run.
+  if (const std::string refused = template_refusal(parts); !refused.empty()) {
+    dialogs.message_box(refused, ui::style::kCritical, "Error!");
+    if (form.logging == 1) log.write_line(refused);
+    return;
+  }
 
   const std::string name = ask_archive_name(window, dialogs);
   if (name.empty()) return;

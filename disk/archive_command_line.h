@@ -28,8 +28,14 @@ struct ArchiveCommandLine {
 
 // The words of TEXT expanded as a shell expands them (quotes, variables,
 // "~", globs matched in the current folder), but command substitution and
-// the operators ; | & < > are refused: nullopt then, and for bad quoting.
-std::optional<std::vector<std::string>> expand_words(const std::string& text);
+// the operators ; | & < > are refused: nullopt then, and for bad quoting,
+// with the reason, for the user, in REFUSAL when it is given.
+std::optional<std::vector<std::string>> expand_words(const std::string& text,
+                                                     std::string* refusal = nullptr);
+
+// Why the words of COMMAND cannot be expanded, for the user; empty when
+// they can.
+std::string template_refusal(const CommandTemplate& command);
 
 // NAME is never expanded: it reaches the archiver exactly as typed.
 ArchiveCommandLine build_command_line(const CommandTemplate& command, const std::string& name);

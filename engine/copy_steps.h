@@ -26,13 +26,17 @@ void copy_block_through_memory(Operation& op, CopyEnds ends, HashFeed& hashes);
 // Copies BLOCKS whole blocks: the event loop gets a turn before every
 // even-numbered block (numbers count from 1), and AFTER_BLOCK runs after each
 // block, where the caller counts it and paints the progress bar. With
-// HASHES, each block passes through the feed's memory.
+// HASHES, each block passes through the feed's memory. A stop the user
+// asked for during the turn ends the run there.
 template <class AfterBlock>
 void copy_whole_blocks(Operation& op, CopyEnds ends, std::int64_t blocks, AfterBlock&& after_block,
                        HashFeed* hashes = nullptr) {
   auto& channels = op.channels();
   for (std::int64_t number = 1; number <= blocks; ++number) {
-    if (number % 2 == 0) op.dialogs().yield_to_events();
+    if (number % 2 == 0) {
+      op.dialogs().yield_to_events();
+      if (op.dialogs().stop_requested()) op.stop_at_user_request();
+    }
     if (hashes) {
       copy_block_through_memory(op, ends, *hashes);
     } else {

@@ -8,6 +8,7 @@
 #include "engine/join_names.h"
 #include "engine/path_checks.h"
 #include "engine/rebuilt_file.h"
+#include "engine/rejoin_batch_name.h"
 #include "engine/set_check.h"
 #include "engine/set_format.h"
 #include "platform/channels.h"
@@ -375,9 +376,11 @@ void Join::open_rebuilt_file() {
 // The "Original Filename" prompt, again and again until the answer leaves a
 // usable name (Cancel answers empty).
 std::string Join::ask_rebuilt_name() {
+  // A raw set's rejoin batch file beside it knows the name.
+  const std::string offered = rejoin_batch_name(split_folder_, base_).value_or("");
   for (;;) {
     const std::string answer =
-        op_.dialogs().input_box("Enter the original filename: ", "Original Filename", "");
+        op_.dialogs().input_box("Enter the original filename: ", "Original Filename", offered);
     if (auto safe = safe_rebuilt_name(answer)) return *safe;
   }
 }

@@ -52,6 +52,16 @@ void Operation::handle_error(const platform::Error& error) {
   final_reset();
 }
 
+void Operation::stop_at_user_request() {
+  close_on_the_way_out(1, true);
+  close_on_the_way_out(2, true);
+  if (stop_removal_) stop_removal_();
+  // Last: a log line that fails ends the run through the handler, which
+  // then differs only by its error box.
+  log("Stopped at the user's request.");
+  final_reset();
+}
+
 void Operation::full_end() {
   services_.form.source_path.clear();
   services_.window.reread_lists();

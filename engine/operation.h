@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -82,11 +83,21 @@ class Operation {
   // arrow pointer; then the Go command returns.
   [[noreturn]] void final_reset();
 
+  // The user asked to stop the run (dialogs().stop_requested()): it ends as
+  // a failure does, channels 1 and 2 closed and then the final reset, with
+  // no box. Before the final reset the run's output that would only look
+  // finished is removed, by what set_stop_removal gave.
+  [[noreturn]] void stop_at_user_request();
+  // What stop_at_user_request removes; the run sets it once it has output.
+  // It must not throw (a removal that fails is passed over).
+  void set_stop_removal(std::function<void()> removal) { stop_removal_ = std::move(removal); }
+
  private:
   Services services_;
   std::array<std::byte, kBlockSize> block_{};
   bool disk_error_reported_ = false;
   bool in_handler_ = false;
+  std::function<void()> stop_removal_;
 };
 
 // Texts shared by the end sequences and the handler.

@@ -129,6 +129,7 @@ class SplitRun {
 
   // Writes each split file that gets data, asking for room and for the next disk.
   void write_split_files() {
+    op_.set_stop_removal([this] { remove_split_files_at_hand(); });
     for (std::int64_t piece = 1; piece <= planned_; ++piece) {
       if (piece > 1 && running_total_ >= source_size_) break;  // no empty last split file
       const auto split_path = split_file_path(window_.dest_dir(), base_, static_cast<int>(piece));
@@ -191,8 +192,10 @@ class SplitRun {
 
   void ask_for_next_disk() {
     if (op_.message("Please insert next disk in drive '" + window_.dest_dir() + "'",
-                    ui::style::kOkCancel, "Insert New Disk") == ui::Answer::kOk)
+                    ui::style::kOkCancel, "Insert New Disk") == ui::Answer::kOk) {
+      first_on_disk_in_drive_ = written_.size();
       return;
+    }
     op_.message("Split Operation Canceled.", ui::style::kCritical, "ERROR");
     op_.full_end();
   }
@@ -241,6 +244,18 @@ class SplitRun {
     op_.attempt([&] { channels_.close(kBatchChannel); });
   }
 
+  // A split stopped halfway leaves no split file that would look finished:
+  // those this run wrote go, as far as they are still at hand (of a floppy
+  // set, the disk in the drive). One that cannot be removed is passed over.
+  void remove_split_files_at_hand() {
+    for (std::size_t i = first_on_disk_in_drive_; i < written_.size(); ++i) {
+      try {
+        platform::delete_file(written_[i]);
+      } catch (const platform::Error&) {
+      }
+    }
+  }
+
   [[noreturn]] void refuse(const std::string& text) {
     op_.message(text, ui::style::kCritical, "Error!");
     op_.full_end();
@@ -258,7 +273,8 @@ class SplitRun {
   std::string base_;
   std::int64_t planned_ = 0;  // last_index + 1
   std::int64_t running_total_ = 0;
-  std::vector<std::string> written_;
+  std::vector<std::string> written_;        // the split files this run created, in order
+  std::size_t first_on_disk_in_drive_ = 0;  // of written_; the earlier disks are out
   bool replacing_old_set_ = false;
   std::optional<SplitChecksums> checksums_;
 };

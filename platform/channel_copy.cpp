@@ -30,8 +30,7 @@ constexpr std::int64_t kKernelRunSize = std::int64_t{8} << 20;
 
 // The first multiple of SIZE after OFFSET: where a run or a buffer that
 // starts at OFFSET ends.
-std::int64_t window_end(std::int64_t offset,
-                        std::int64_t size = static_cast<std::int64_t>(detail::kBufferSize)) {
+std::int64_t window_end(std::int64_t offset, std::int64_t size) {
   return (offset / size + 1) * size;
 }
 
@@ -160,7 +159,8 @@ void Channels::begin_run(Slot& slot, int to, int from, std::int64_t from_offset)
   settle_copy();
   const std::int64_t buffer_end = slot.buffer_start + static_cast<std::int64_t>(slot.buffer_length);
   const bool appends =
-      slot.dirty && slot.position == buffer_end && slot.position < window_end(slot.buffer_start);
+      slot.dirty && slot.position == buffer_end &&
+      slot.position < window_end(slot.buffer_start, static_cast<std::int64_t>(slot.buffer_size));
   if (!appends) {
     slot.flush_writes();
     slot.buffer_start = slot.position;
@@ -169,7 +169,7 @@ void Channels::begin_run(Slot& slot, int to, int from, std::int64_t from_offset)
   slot.ensure_buffer();
   slot.dirty = true;
   const std::int64_t run_size =
-      slot.kernel_copy ? kKernelRunSize : static_cast<std::int64_t>(detail::kBufferSize);
+      slot.kernel_copy ? kKernelRunSize : static_cast<std::int64_t>(slot.buffer_size);
   pending_ = PendingCopy{from, to, from_offset, 0, window_end(slot.buffer_start, run_size)};
 }
 
@@ -188,13 +188,13 @@ void Channels::settle_copy() {
   std::int64_t done = 0;
   while (done < run.length) {
     // A run meant for the system's copy may be longer than the buffer.
-    if (to.buffer_length == detail::kBufferSize) {
+    if (to.buffer_length == to.buffer_size) {
       const std::int64_t next = to.buffer_start + static_cast<std::int64_t>(to.buffer_length);
       to.flush_writes();
       to.buffer_start = next;
       to.dirty = true;
     }
-    const auto room = static_cast<std::int64_t>(detail::kBufferSize - to.buffer_length);
+    const auto room = static_cast<std::int64_t>(to.buffer_size - to.buffer_length);
     const ssize_t n = ::pread(from.fd, to.buffer.get() + to.buffer_length,
                               static_cast<std::size_t>(std::min(run.length - done, room)),
                               run.from_offset + done);

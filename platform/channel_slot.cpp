@@ -10,8 +10,6 @@
 
 namespace platform {
 
-using detail::kBufferSize;
-
 void Channels::Slot::extend_to_written_end() {
   if (fd < 0 || !detail::writable(access) || written_end <= file_size) return;
   if (::ftruncate(fd, written_end) != 0) throw Error::from_errno(errno);
@@ -20,7 +18,7 @@ void Channels::Slot::extend_to_written_end() {
 
 void Channels::Slot::ensure_buffer() {
   // Uninitialised: only the bytes read or written into it are ever touched.
-  if (!buffer) buffer.reset(new std::byte[kBufferSize]);
+  if (!buffer) buffer.reset(new std::byte[buffer_size]);
 }
 
 void Channels::Slot::flush_writes() {
@@ -64,7 +62,7 @@ void Channels::Slot::put_chunk(const std::byte* data, std::size_t n) {
   const auto size = static_cast<std::int64_t>(n);
   drop_read_ahead();
   const std::int64_t buffer_end = buffer_start + static_cast<std::int64_t>(buffer_length);
-  const bool appends = dirty && position == buffer_end && buffer_length + n <= kBufferSize;
+  const bool appends = dirty && position == buffer_end && buffer_length + n <= buffer_size;
   if (!appends) {
     try {
       flush_writes();
@@ -74,7 +72,7 @@ void Channels::Slot::put_chunk(const std::byte* data, std::size_t n) {
     }
     buffer_start = position;
     buffer_length = 0;
-    if (n >= kBufferSize) {
+    if (n >= buffer_size) {
       // Large writes go straight to the file.
       std::size_t done = 0;
       while (done < n) {
@@ -98,7 +96,7 @@ void Channels::Slot::put_chunk(const std::byte* data, std::size_t n) {
   buffer_length += n;
   dirty = true;
   position += size;
-  if (buffer_length == kBufferSize) flush_writes();
+  if (buffer_length == buffer_size) flush_writes();
 }
 
 }  // namespace platform

@@ -16,13 +16,6 @@ namespace platform {
 
 namespace detail {
 
-// Large physical reads and writes; the program's 5000-byte blocks and single
-// bytes are served from this buffer. 128 KiB: the system caches a written
-// file in pieces as large as the writes, and larger pieces proved slow to get
-// on a virtual machine whose freed memory had gone back to its host, while
-// 128 KiB writes cost next to nothing more than larger ones.
-inline constexpr std::size_t kBufferSize = 1 << 17;
-
 inline bool readable(Access access) {
   return access == Access::kReadBytes || access == Access::kWriteBytes ||
          access == Access::kReadWriteBytes || access == Access::kInputText;
@@ -46,9 +39,10 @@ struct Channels::Slot {
   // least this far when it is closed, so a failed last write leaves zeros
   // rather than a short file.
   std::int64_t written_end = 0;
-  // Read-ahead data, or pending writes when dirty. kBufferSize bytes, left
+  // Read-ahead data, or pending writes when dirty. BUFFER_SIZE bytes, left
   // uninitialised and handed from one open of the channel to the next.
   std::unique_ptr<std::byte[]> buffer;
+  std::size_t buffer_size = kDefaultChannelBufferSize;
   std::int64_t buffer_start = 0;
   std::size_t buffer_length = 0;
   bool dirty = false;

@@ -15,11 +15,10 @@
 
 namespace platform {
 
-using detail::kBufferSize;
 using detail::readable;
 using detail::writable;
 
-Channels::Channels() = default;
+Channels::Channels(std::size_t buffer_size) : buffer_size_(std::max<std::size_t>(buffer_size, 1)) {}
 
 Channels::~Channels() {
   close_all();
@@ -55,6 +54,7 @@ void Channels::open(int channel, std::string_view dos_path, Access access) {
   auto slot = std::make_unique<Slot>();
   slot->dos_path = std::string(dos_path);
   slot->access = access;
+  slot->buffer_size = buffer_size_;
   const int fd = ::open(host.c_str(), flags, 0666);
   if (fd < 0) {
     const int e = errno;
@@ -183,12 +183,12 @@ void Channels::read(int channel, std::span<std::byte> into) {
     }
     const std::size_t wanted = into.size() - done;
     ssize_t got;
-    if (wanted >= kBufferSize) {
+    if (wanted >= slot.buffer_size) {
       got = ::pread(slot.fd, into.data() + done, wanted, at);
       if (got > 0) done += static_cast<std::size_t>(got);
     } else {
       slot.ensure_buffer();
-      got = ::pread(slot.fd, slot.buffer.get(), kBufferSize, at);
+      got = ::pread(slot.fd, slot.buffer.get(), slot.buffer_size, at);
       slot.buffer_start = at;
       slot.buffer_length = got > 0 ? static_cast<std::size_t>(got) : 0;
     }
@@ -226,7 +226,7 @@ std::byte Channels::read_byte(int channel) {
   slot.ensure_buffer();
   ssize_t got;
   do {
-    got = ::pread(slot.fd, slot.buffer.get(), kBufferSize, slot.position);
+    got = ::pread(slot.fd, slot.buffer.get(), slot.buffer_size, slot.position);
   } while (got < 0 && errno == EINTR);
   if (got < 0) fail(Error::from_errno(errno));
   if (got == 0) fail(Error(err::kInputPastEnd));
@@ -263,10 +263,10 @@ void Channels::write_byte(int channel, std::byte value) {
   }
   if (slot.dirty &&
       slot.position == slot.buffer_start + static_cast<std::int64_t>(slot.buffer_length) &&
-      slot.buffer_length < kBufferSize) {
+      slot.buffer_length < slot.buffer_size) {
     slot.buffer[slot.buffer_length++] = value;
     ++slot.position;
-    if (slot.buffer_length == kBufferSize) slot.flush_writes();
+    if (slot.buffer_length == slot.buffer_size) slot.flush_writes();
     return;
   }
   slot.put(&value, 1);
@@ -283,13 +283,21 @@ void Channels::write_line(int channel, std::string_view text) {
   slot.drop_read_ahead();
   const std::int64_t buffer_end = slot.buffer_start + static_cast<std::int64_t>(slot.buffer_length);
   if (!(slot.dirty && slot.position == buffer_end &&
-        slot.buffer_length + line.size() <= kBufferSize)) {
+        slot.buffer_length + line.size() <= slot.buffer_size)) {
     slot.flush_writes();
     slot.buffer_start = slot.position;
     slot.buffer_length = 0;
   }
-  if (line.size() > kBufferSize) {
-    throw Error(err::kBadFileNameOrNumber);  // far beyond any line the program writes
+  if (line.size() > slot.buffer_size) {
+    // Longer than the buffer: straight to the file, as a long block goes.
+    const std::int64_t at = slot.position;
+    try {
+      slot.put(reinterpret_cast<const std::byte*>(line.data()), line.size());
+    } catch (const Error&) {
+      slot.position = at;
+      throw;
+    }
+    return;
   }
   slot.ensure_buffer();
   std::memcpy(slot.buffer.get() + slot.buffer_length, line.data(), line.size());

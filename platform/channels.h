@@ -29,12 +29,20 @@ enum class Access {
   kOutputText,      // write lines; created, or emptied when it exists
 };
 
+// Large physical reads and writes; the program's 5000-byte blocks and single
+// bytes are served from each channel's buffer. 128 KiB: the system caches a
+// written file in pieces as large as the writes, and larger pieces proved
+// slow to get on a virtual machine whose freed memory had gone back to its
+// host, while 128 KiB writes cost next to nothing more than larger ones.
+inline constexpr std::size_t kDefaultChannelBufferSize = std::size_t{1} << 17;
+
 inline constexpr int kFirstChannel = 1;
 inline constexpr int kLastChannel = 9;
 
 class Channels {
  public:
-  Channels();
+  // Every channel of the table buffers BUFFER_SIZE bytes (at least 1).
+  explicit Channels(std::size_t buffer_size = kDefaultChannelBufferSize);
   ~Channels();
   Channels(const Channels&) = delete;
   Channels& operator=(const Channels&) = delete;
@@ -124,6 +132,7 @@ class Channels {
   bool copy_in_kernel(const Slot& from, Slot& to, const PendingCopy& run);
   void settle_copy_of(int channel);
 
+  std::size_t buffer_size_;
   std::unique_ptr<Slot> slots_[kLastChannel + 1];
   Taken taken_;
   PendingCopy pending_;

@@ -1,22 +1,44 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Parvix needs to build, test and run;
-# `install-deps.sh package` adds what `make package` needs.
-# Idempotent: prints nothing and touches nothing when every package is there.
+# Installs the Debian packages one use of Parvix needs:
+#   scripts/install-deps.sh [test]  build and run the tests (the default)
+#   scripts/install-deps.sh run     the above, and a virtual display for the window
+#   scripts/install-deps.sh bench   the above, and /usr/bin/time for the measurements
+#   scripts/install-deps.sh fuzz    the above, and clang with its fuzzing runtime
+#   scripts/install-deps.sh package the above, and the .deb's tools and checkers
+# Several groups may be named at once. Idempotent: prints nothing and
+# touches nothing when every package is there.
 set -euo pipefail
 
-packages=(
+# The build, and the archivers the tests run.
+test_packages=(
   g++ cmake ninja-build make pkg-config
   qt6-base-dev libgtest-dev libgmock-dev
   libsimpleini-dev libcli11-dev libssl-dev nlohmann-json3-dev
-  zip tar time
-  xvfb xauth imagemagick
-  clang libclang-rt-14-dev
+  zip tar
 )
-# make package: the .deb (dpkg-shlibdeps, file) and the checks a distribution
-# makes of it.
-if [ "${1:-}" = package ]; then
-  packages+=(dpkg-dev file desktop-file-utils appstream lintian)
-fi
+# xvfb-run (it needs xauth) when there is no display; imagemagick's import
+# takes pictures of the window on it.
+run_packages=(xvfb xauth imagemagick)
+bench_packages=(time)
+fuzz_packages=(clang libclang-rt-dev)
+# make package: the .deb (dpkg-shlibdeps, file) and the checks a
+# distribution makes of it.
+package_packages=(dpkg-dev file desktop-file-utils appstream lintian)
+
+packages=("${test_packages[@]}")
+for group in "${@:-test}"; do
+  case "$group" in
+    test) ;;
+    run) packages+=("${run_packages[@]}") ;;
+    bench) packages+=("${bench_packages[@]}") ;;
+    fuzz) packages+=("${fuzz_packages[@]}") ;;
+    package) packages+=("${package_packages[@]}") ;;
+    *)
+      echo "usage: $0 [test|run|bench|fuzz|package]..." >&2
+      exit 2
+      ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

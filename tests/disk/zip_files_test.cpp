@@ -184,6 +184,44 @@ TEST_F(ZipFilesTest, TheLogShowsTheNameAndTheExactCommandLine) {
   }
 }
 
+TEST_F(ZipFilesTest, ATemplateThatCannotRunIsRefusedBeforeTheNameIsAsked) {
+  const std::string operators =
+      ", which is refused: it is run without a shell, so ; | & < > ( ) { } and line breaks may "
+      "not stand outside quotes.";
+  const std::string substitution =
+      ", which is refused: no command is run from inside it ($( ) or back quotes).";
+  const struct {
+    std::string command, refusal;
+  } cases[] = {
+      {" -r # $(touch pwned)", "The Archive command holds \"$(\"" + substitution},
+      {" -r # \"`touch pwned`\"", "The Archive command holds \"`\"" + substitution},
+      {" -r # . ; touch pwned", "The Archive command holds \";\"" + operators},
+      {" -r '|' # . | touch pwned", "The Archive command holds \"|\"" + operators},
+      {" -r # . > pwned", "The Archive command holds \">\"" + operators},
+      {" \"#\" .", "The Archive command cannot be read: a quote or a brace is not closed."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    store_command(recorder() + c.command);
+    dialogs.boxes.clear();
+    log.open("c:\\wparvix95.log");
+    form.logging = 1;
+    dialogs.script({Reply::ok()});
+
+    zip_files();
+
+    log.close();
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].text, c.refusal);
+    EXPECT_EQ(dialogs.boxes[0].style, 16);
+    EXPECT_EQ(dialogs.boxes[0].title, "Error!");
+    EXPECT_EQ(read_file("c:\\wparvix95.log"), c.refusal + "\r\n");
+    EXPECT_FALSE(recorder_ran());
+    EXPECT_EQ(form.source_path, "");
+  }
+  EXPECT_TRUE(files_named("pwned").empty());
+}
+
 TEST_F(ZipFilesTest, ShellTextInTheNameIsNeverRun) {
   store_command(recorder() + " -r # .");
   const char* names[] = {"x; touch pwned",   "$(touch pwned)",    "`touch pwned`",
@@ -198,23 +236,13 @@ TEST_F(ZipFilesTest, ShellTextInTheNameIsNeverRun) {
   EXPECT_TRUE(files_named("pwned").empty());
 }
 
+// (A template whose words are refused says so before the name is asked.)
 TEST_F(ZipFilesTest, ACommandThatCannotStartLeavesTheNameForTheSplitToProbe) {
-  const std::string commands[] = {
-      "parvix-no-such-archiver # .",
-      recorder() + " # $(touch pwned)",
-      recorder() + " # . ; touch pwned",
-  };
-  for (const auto& command : commands) {
-    SCOPED_TRACE(command);
-    store_command(command);
-    form.source_path.clear();
-    dialogs.script({Reply::typed("a.zip")});
-    zip_files();
-    EXPECT_FALSE(recorder_ran());
-    EXPECT_EQ(form.source_path, "a.zip");
-    EXPECT_EQ(form.source_name, "a.zip");
-  }
-  EXPECT_TRUE(files_named("pwned").empty());
+  store_command("parvix-no-such-archiver # .");
+  dialogs.script({Reply::typed("a.zip")});
+  zip_files();
+  EXPECT_EQ(form.source_path, "a.zip");
+  EXPECT_EQ(form.source_name, "a.zip");
 }
 
 // Real archivers from the search path, over a small source folder.

@@ -88,7 +88,7 @@ TEST_F(ArchiveSplitTest, TheArchiveOfTheSourceFolderSplitsAndJoinsBack) {
 }
 
 TEST_F(ArchiveSplitTest, AnArchiverThatMakesNoArchiveEndsTheSplit) {
-  const char* commands[] = {"false #", "parvix-no-such-archiver -r # .", "zip -r # $(ls)"};
+  const char* commands[] = {"false #", "parvix-no-such-archiver -r # ."};
   for (const char* command : commands) {
     SCOPED_TRACE(command);
     store_command(command);
@@ -104,6 +104,17 @@ TEST_F(ArchiveSplitTest, AnArchiverThatMakesNoArchiveEndsTheSplit) {
     EXPECT_TRUE(list_dir("c:\\dest").empty());
     EXPECT_FALSE(exists("c:\\src\\pack.zip"));
   }
+}
+
+TEST_F(ArchiveSplitTest, ATemplateThatCannotRunEndsTheSplitWithItsReason) {
+  store_command("zip -r # $(ls)");
+  dialogs.script({Reply::ok()});
+  go();
+  EXPECT_EQ(dialogs.texts(),
+            std::vector<std::string>{"The Archive command holds \"$(\", which is refused: no "
+                                     "command is run from inside it ($( ) or back quotes)."});
+  EXPECT_EQ(form.source_path, "");
+  EXPECT_TRUE(list_dir("c:\\dest").empty());
 }
 
 }  // namespace

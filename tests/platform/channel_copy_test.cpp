@@ -1,6 +1,8 @@
 // The channels' copy path (take, take_byte, pass_on) against the plain path
 // (read into memory, then write): the same files, errors and positions, with
-// and without failures, while the bytes go file to file.
+// and without failures, while the bytes go file to file; each at several
+// buffer sizes: one and two bytes (every byte at an edge), a page, the
+// program's block and the default.
 
 #include "platform/channels.h"
 #include "platform/drive_map.h"
@@ -30,7 +32,10 @@ using platform::FaultOp;
 constexpr std::size_t kBlock = 5000;
 constexpr int kSource = 1;
 constexpr int kDestination = 2;
-const std::string kHeader = "data.bin  3500000/";
+constexpr std::size_t kSourceLength = 450'000;
+const std::string kHeader = "data.bin  450000/";
+const auto kBufferSizes = ::testing::Values(std::size_t{1}, std::size_t{2}, std::size_t{4096},
+                                            std::size_t{5000}, platform::kDefaultChannelBufferSize);
 
 int error_of(const std::function<void()>& action) {
   try {
@@ -60,15 +65,19 @@ struct Fault {
   int channel;
 };
 
+// A channel table of its own, whose buffers hold BUFFER_SIZE bytes.
 class ChannelCopy : public testing_support::TempHome {
  protected:
+  explicit ChannelCopy(std::size_t buffer_size) : ch(buffer_size) {}
+
   void SetUp() override {
     TempHome::SetUp();
-    source = testing_support::random_bytes(3'500'000, 11);
+    source = testing_support::random_bytes(kSourceLength, 11);
     write_file("c:\\source", source);
   }
 
   void TearDown() override {
+    ch.close_all();
     TempHome::TearDown();
     if (!tmpfs_folder_.empty()) std::filesystem::remove_all(tmpfs_folder_);
   }
@@ -143,7 +152,7 @@ class ChannelCopy : public testing_support::TempHome {
     return outcome;
   }
 
-  platform::Channels& ch = platform::channels();
+  platform::Channels ch;
   std::string source;
 
  private:
@@ -171,10 +180,14 @@ struct Route {
 
 class CopyPathMatchesMemoryPath
     : public ChannelCopy,
-      public ::testing::WithParamInterface<std::tuple<Route, CopyCase>> {};
+      public ::testing::WithParamInterface<std::tuple<Route, CopyCase, std::size_t>> {
+ protected:
+  CopyPathMatchesMemoryPath() : ChannelCopy(std::get<2>(GetParam())) {}
+};
 
 TEST_P(CopyPathMatchesMemoryPath, SameFileErrorsAndPositions) {
-  const auto& [route, c] = GetParam();
+  const Route& route = std::get<0>(GetParam());
+  const CopyCase& c = std::get<1>(GetParam());
   if ((route.source_on_tmpfs || route.destination_on_tmpfs) && !add_tmpfs_drive())
     GTEST_SKIP() << "no tmpfs at /dev/shm";
   const std::string from = route.source_on_tmpfs ? "t:\\source" : "c:\\source";
@@ -204,32 +217,46 @@ INSTANTIATE_TEST_SUITE_P(
         ::testing::Values(Route{"DiskToDisk", false, false}, Route{"TmpfsToTmpfs", true, true},
                           Route{"DiskToTmpfs", false, true}),
         ::testing::Values(
-            // 690 blocks run over several of the destination buffer's edges.
-            CopyCase{"WholeBlocksAndBytes", 690, 4321, std::nullopt, 0, 0},
+            // 84 blocks run over three edges of the largest buffer.
+            CopyCase{"WholeBlocksAndBytes", 84, 4321, std::nullopt, 0, 0},
             CopyCase{"BytesOnly", 0, 4999, std::nullopt, 0, 0},
-            // The bytes cross the edge of the 128 KiB buffer at 131072.
+            // The bytes cross the edge of a 128 KiB buffer at 131072.
             CopyCase{"BytesOverABufferEdge", 26, 4999, std::nullopt, 0, 0},
             // The source ends 1000 bytes short: those arrive as zeros, each
             // with its error.
-            CopyCase{"BytesPastTheEnd", 699, 6000, std::nullopt, 3'500'000, 1000},
-            CopyCase{"BadBlockRead", 300, 10, Fault{FaultOp::kReadBlock, 3, EIO, kSource}, 10000,
+            CopyCase{"BytesPastTheEnd", 89, 6000, std::nullopt, kSourceLength, 1000},
+            CopyCase{"BadBlockRead", 40, 10, Fault{FaultOp::kReadBlock, 3, EIO, kSource}, 10000,
                      kBlock},
-            // Block 210 straddles the megabyte boundary, an edge of every buffer up to that size.
-            CopyCase{"BadBlockWriteAtABoundary", 300, 10,
-                     Fault{FaultOp::kWriteBlock, 211, EIO, kDestination}, 209 * kBlock, kBlock},
-            CopyCase{"DiskFullGoesOnHere", 300, 10,
+            // Block 27 (the header is write 1) straddles 131072 = 2^17, an
+            // edge of every buffer size that divides it; with 5000-byte
+            // buffers every block straddles one.
+            CopyCase{"BadBlockWriteAtABoundary", 40, 10,
+                     Fault{FaultOp::kWriteBlock, 28, EIO, kDestination}, 26 * kBlock, kBlock},
+            CopyCase{"DiskFullGoesOnHere", 40, 10,
                      Fault{FaultOp::kWriteBlock, 6, ENOSPC, kDestination}, 4 * kBlock, kBlock},
             CopyCase{"BadByteRead", 2, 100, Fault{FaultOp::kReadByte, 7, EIO, kSource}, 10006, 1},
             // The very last byte: the file still gets its full length.
             CopyCase{"BadLastByteWrite", 2, 100, Fault{FaultOp::kWriteByte, 100, EIO, kDestination},
                      10099, 1},
             CopyCase{"DeviceUnavailable", 5, 0, Fault{FaultOp::kReadBlock, 5, ENXIO, kSource},
-                     4 * kBlock, kBlock})),
+                     4 * kBlock, kBlock}),
+        kBufferSizes),
     [](const auto& info) {
-      return std::string(std::get<0>(info.param).what) + "_" + std::get<1>(info.param).what;
+      return std::string(std::get<0>(info.param).what) + "_" + std::get<1>(info.param).what +
+             "_Buffer" + std::to_string(std::get<2>(info.param));
     });
 
-TEST_F(ChannelCopy, ReadingPastTheEndFailsAndPassesOnZeros) {
+// The single cases below, at every buffer size.
+class ChannelCopyAtBufferSize : public ChannelCopy,
+                                public ::testing::WithParamInterface<std::size_t> {
+ protected:
+  ChannelCopyAtBufferSize() : ChannelCopy(GetParam()) {}
+};
+
+INSTANTIATE_TEST_SUITE_P(BufferSizes, ChannelCopyAtBufferSize, kBufferSizes,
+                         [](const auto& info) { return "Buffer" + std::to_string(info.param); });
+
+TEST_P(ChannelCopyAtBufferSize, ReadingPastTheEndFailsAndPassesOnZeros) {
   write_file("c:\\short", "abcdefg");
   ch.open(kSource, "c:\\short", Access::kReadBytes);
   ch.open(kDestination, "c:\\out", Access::kWriteBytes);
@@ -243,7 +270,7 @@ TEST_F(ChannelCopy, ReadingPastTheEndFailsAndPassesOnZeros) {
   EXPECT_EQ(read_file("c:\\out"), std::string("abcde") + std::string(5, '\0'));
 }
 
-TEST_F(ChannelCopy, EachTakeIsPassedOnOnce) {
+TEST_P(ChannelCopyAtBufferSize, EachTakeIsPassedOnOnce) {
   ch.open(kSource, "c:\\source", Access::kReadBytes);
   ch.open(kDestination, "c:\\out", Access::kWriteBytes);
   EXPECT_EQ(error_of([&] { ch.pass_on(kDestination); }), platform::err::kInvalidCall);
@@ -263,7 +290,7 @@ TEST_F(ChannelCopy, EachTakeIsPassedOnOnce) {
 
 // Bytes passed on are there for every later use of the destination, and
 // closing the source first loses none of them.
-TEST_F(ChannelCopy, PassedBytesAreThereForEveryLaterUse) {
+TEST_P(ChannelCopyAtBufferSize, PassedBytesAreThereForEveryLaterUse) {
   const struct {
     const char* what;
     std::function<void()> then;
@@ -298,7 +325,7 @@ TEST_F(ChannelCopy, PassedBytesAreThereForEveryLaterUse) {
 // they are taken: a source cut short under the copy fails it, and what the
 // destination holds past the cut is zeros, never stale memory, up to the
 // last byte passed on.
-TEST_F(ChannelCopy, ASourceCutShortFailsTheCopyWithZerosLeft) {
+TEST_P(ChannelCopyAtBufferSize, ASourceCutShortFailsTheCopyWithZerosLeft) {
   std::vector<std::string> drives{"c:"};
   if (add_tmpfs_drive()) drives.push_back("t:");
   for (const auto& drive : drives) {
@@ -322,7 +349,7 @@ TEST_F(ChannelCopy, ASourceCutShortFailsTheCopyWithZerosLeft) {
   }
 }
 
-TEST_F(ChannelCopy, TheSourceCanBeReadOnAfterTakes) {
+TEST_P(ChannelCopyAtBufferSize, TheSourceCanBeReadOnAfterTakes) {
   ch.open(kSource, "c:\\source", Access::kReadBytes);
   ch.open(kDestination, "c:\\out", Access::kWriteBytes);
   EXPECT_EQ(static_cast<char>(ch.read_byte(kSource)), source[0]);

@@ -1,4 +1,6 @@
-// File channels: open modes, positions, buffering and the fault seam.
+// File channels: open modes, positions, buffering and the fault seam, each
+// at several buffer sizes: one and two bytes (every byte at an edge), a page,
+// the program's block and the default.
 
 #include "platform/channels.h"
 
@@ -37,12 +39,18 @@ int error_of(const std::function<void()>& action) {
   return 0;
 }
 
-class ChannelsTest : public TempHome {
+class ChannelsTest : public TempHome, public ::testing::WithParamInterface<std::size_t> {
  protected:
-  platform::Channels& ch = platform::channels();
+  void TearDown() override {
+    ch.close_all();
+    TempHome::TearDown();
+  }
+
+  const std::size_t buffer_size = GetParam();
+  platform::Channels ch{buffer_size};
 };
 
-TEST_F(ChannelsTest, OpenModesCreateEmptyOrKeepAsDesigned) {
+TEST_P(ChannelsTest, OpenModesCreateEmptyOrKeepAsDesigned) {
   struct Case {
     Access access;
     bool existing;
@@ -71,7 +79,7 @@ TEST_F(ChannelsTest, OpenModesCreateEmptyOrKeepAsDesigned) {
   }
 }
 
-TEST_F(ChannelsTest, ChannelRulesAndPathErrors) {
+TEST_P(ChannelsTest, ChannelRulesAndPathErrors) {
   write_file("c:\\a", "x");
   make_dir("c:\\folder");
   ch.open(2, "c:\\a", Access::kReadBytes);
@@ -90,7 +98,7 @@ TEST_F(ChannelsTest, ChannelRulesAndPathErrors) {
   EXPECT_EQ(error_of([&] { ch.length(3); }), 52);
 }
 
-TEST_F(ChannelsTest, PositionsCountFromOneAndReadsStopAtTheEnd) {
+TEST_P(ChannelsTest, PositionsCountFromOneAndReadsStopAtTheEnd) {
   write_file("c:\\f", "abcdef");
   ch.open(2, "c:\\f", Access::kReadBytes);
   EXPECT_EQ(ch.position(2), 1);
@@ -100,22 +108,23 @@ TEST_F(ChannelsTest, PositionsCountFromOneAndReadsStopAtTheEnd) {
   EXPECT_EQ(error_of([&] { read_n(ch, 2, 3); }), 62);
 }
 
-// Mixed block and byte traffic across the buffer's edges reads back intact.
-TEST_F(ChannelsTest, BlocksAndBytesRoundTripAcrossBufferEdges) {
-  const std::string data = testing_support::random_bytes(3 * (1 << 20) + 12345, 7);
-  for (std::size_t block : {std::size_t{1}, std::size_t{4999}, std::size_t{5000},
-                            std::size_t{1 << 20}, std::size_t{(1 << 20) + 3}}) {
+// Mixed block and byte traffic across the buffer's edges reads back intact:
+// blocks of the buffer's size and just off it, and the program's own, each
+// followed by a few single bytes, over three buffers and more.
+TEST_P(ChannelsTest, BlocksAndBytesRoundTripAcrossBufferEdges) {
+  const std::string data = testing_support::random_bytes(3 * buffer_size + 12345, 7);
+  for (const std::size_t block :
+       {std::size_t{1}, std::size_t{4999}, std::size_t{5000}, buffer_size, buffer_size + 3}) {
+    const std::size_t singles = 1 + block % 7;  // single bytes after each block
     ch.open(1, "c:\\out", Access::kWriteBytes);
     std::size_t at = 0;
     while (at < data.size()) {
       const std::size_t n = std::min(block, data.size() - at);
-      if (n == block) {
-        ch.write(1, bytes_of(data.substr(at, n)));
-      } else {
-        for (std::size_t k = 0; k < n; ++k) ch.write_byte(1, static_cast<std::byte>(data[at + k]));
-      }
+      ch.write(1, bytes_of(data.substr(at, n)));
       at += n;
-      EXPECT_EQ(ch.length(1), static_cast<std::int64_t>(at));
+      for (std::size_t k = 0; k < singles && at < data.size(); ++k, ++at)
+        ch.write_byte(1, static_cast<std::byte>(data[at]));
+      ASSERT_EQ(ch.length(1), static_cast<std::int64_t>(at)) << "block " << block;
     }
     ch.close(1);
     ASSERT_EQ(read_file("c:\\out"), data) << "block " << block;
@@ -123,19 +132,17 @@ TEST_F(ChannelsTest, BlocksAndBytesRoundTripAcrossBufferEdges) {
     ch.open(2, "c:\\out", Access::kReadBytes);
     std::string back;
     while (back.size() < data.size()) {
-      const std::size_t n = std::min(block, data.size() - back.size());
-      if (n == block) {
-        back += read_n(ch, 2, n);
-      } else {
+      back += read_n(ch, 2, std::min(block, data.size() - back.size()));
+      for (std::size_t k = 0; k < singles && back.size() < data.size(); ++k)
         back += static_cast<char>(ch.read_byte(2));
-      }
+      ASSERT_EQ(ch.position(2), static_cast<std::int64_t>(back.size()) + 1) << "block " << block;
     }
     ch.close(2);
     ASSERT_EQ(back, data) << "block " << block;
   }
 }
 
-TEST_F(ChannelsTest, TextLinesEndWithCrLf) {
+TEST_P(ChannelsTest, TextLinesEndWithCrLf) {
   ch.open(3, "c:\\x.bat", Access::kOutputText);
   ch.write_line(3, "@echo off");
   ch.write_line(3, "");
@@ -143,7 +150,7 @@ TEST_F(ChannelsTest, TextLinesEndWithCrLf) {
   EXPECT_EQ(read_file("c:\\x.bat"), "@echo off\r\n\r\n");
 }
 
-TEST_F(ChannelsTest, FaultSeamFailsTheNthOperationAndKeepsOffsets) {
+TEST_P(ChannelsTest, FaultSeamFailsTheNthOperationAndKeepsOffsets) {
   write_file("c:\\src", std::string(15, 'z'));
   platform::inject_fault(platform::FaultOp::kReadBlock, 2, EIO, 1);
   platform::inject_fault(platform::FaultOp::kWriteBlock, 3, ENOSPC, 2);
@@ -177,7 +184,7 @@ TEST_F(ChannelsTest, FaultSeamFailsTheNthOperationAndKeepsOffsets) {
   EXPECT_EQ(read_file("c:\\dst"), std::string("zzzzz") + std::string(10, '\0'));
 }
 
-TEST_F(ChannelsTest, AFailedLastWriteStillLeavesTheFileItsFullLength) {
+TEST_P(ChannelsTest, AFailedLastWriteStillLeavesTheFileItsFullLength) {
   for (auto op : {platform::FaultOp::kWriteBlock, platform::FaultOp::kWriteByte}) {
     platform::inject_fault(op, 2, EIO, 2);
     ch.open(2, "c:\\piece", Access::kWriteBytes);
@@ -200,7 +207,7 @@ TEST_F(ChannelsTest, AFailedLastWriteStillLeavesTheFileItsFullLength) {
   }
 }
 
-TEST_F(ChannelsTest, FaultSeamCoversOpenLengthCloseAndDelete) {
+TEST_P(ChannelsTest, FaultSeamCoversOpenLengthCloseAndDelete) {
   write_file("c:\\f", "abc");
   const struct {
     platform::FaultOp op;
@@ -230,7 +237,7 @@ TEST_F(ChannelsTest, FaultSeamCoversOpenLengthCloseAndDelete) {
   EXPECT_TRUE(exists("c:\\f"));  // the failed delete left it
 }
 
-TEST_F(ChannelsTest, FileQueries) {
+TEST_P(ChannelsTest, FileQueries) {
   write_file("c:\\f", "abc");
   make_dir("c:\\d");
   EXPECT_TRUE(platform::file_exists("c:\\f"));
@@ -245,5 +252,10 @@ TEST_F(ChannelsTest, FileQueries) {
   EXPECT_FALSE(exists("c:\\f"));
   EXPECT_EQ(error_of([] { platform::delete_file("c:\\f"); }), 53);
 }
+
+INSTANTIATE_TEST_SUITE_P(BufferSizes, ChannelsTest,
+                         ::testing::Values(std::size_t{1}, std::size_t{2}, std::size_t{4096},
+                                           std::size_t{5000}, platform::kDefaultChannelBufferSize),
+                         [](const auto& info) { return "Buffer" + std::to_string(info.param); });
 
 }  // namespace

@@ -73,6 +73,7 @@ class ScriptedDialogs : public ui::Dialogs {
     ++yields;
     if (on_yield) on_yield();
   }
+  bool stop_requested() const override { return stop; }
 
   // The texts of the boxes shown, in order.
   std::vector<std::string> texts() const;
@@ -83,6 +84,8 @@ class ScriptedDialogs : public ui::Dialogs {
   std::vector<ui::Pointer> pointers;
   std::vector<ui::Pointer> screen_pointers;
   std::function<void()> on_yield;
+  // What stop_requested answers: set it (from on_yield, say) to stop the run.
+  bool stop = false;
 
  private:
   Reply next(const Box& box);

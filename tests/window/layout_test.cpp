@@ -120,6 +120,41 @@ TEST_F(LayoutTest, CaptionsAreNotClipped) {
   }
 }
 
+// Every option lies inside its frame's border and below its caption, at the
+// font the window uses.
+TEST_F(LayoutTest, OptionRowsLieInsideTheirFrames) {
+  for (QGroupBox* frame : c().client->findChildren<QGroupBox*>()) {
+    QStyleOptionGroupBox look;
+    look.initFrom(frame);
+    look.text = frame->title();
+    look.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+    const auto part = [&](QStyle::SubControl which) {
+      return frame->style()->subControlRect(QStyle::CC_GroupBox, &look, which, frame);
+    };
+    const QRect border = part(QStyle::SC_GroupBoxFrame);
+    const QRect caption = part(QStyle::SC_GroupBoxLabel);
+    // The border runs through the caption, as in the design's frames.
+    EXPECT_GT(border.top(), caption.top()) << frame->title().toStdString();
+    EXPECT_LT(border.top(), caption.bottom()) << frame->title().toStdString();
+    const QRect inside = border.adjusted(2, 2, -2, -2);
+    for (QRadioButton* option : frame->findChildren<QRadioButton*>()) {
+      SCOPED_TRACE(option->text().toStdString());
+      EXPECT_TRUE(inside.contains(option->geometry()));
+      EXPECT_GT(option->geometry().top(), caption.bottom());
+    }
+  }
+  // What the eye sees: the frame's top border does not cross the first
+  // row's caption "Split".
+  const QImage picture = c().Frame3->grab().toImage();
+  const QRect split = c().Option5->geometry();
+  const QColor grey = c().Frame3->palette().color(QPalette::Window);
+  int border_row = -1;
+  for (int y = 0; y < split.top() && border_row < 0; ++y)
+    if (QColor(picture.pixel(split.right() + 4, y)) != grey) border_row = y;
+  EXPECT_GE(border_row, 0) << "no top border found";
+  EXPECT_LT(border_row, split.top());
+}
+
 TEST_F(LayoutTest, SizeBoxShowsAboveItsFrame) {
   const QPoint middle = c().size->geometry().center();
   EXPECT_EQ(c().client->childAt(middle), c().size);

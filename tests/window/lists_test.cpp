@@ -4,6 +4,8 @@
 #include "platform/current_dir.h"
 #include "tests/window/window_fixture.h"
 
+#include <QScrollBar>
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -239,6 +241,104 @@ TEST_F(ListsTest, FileListShowsMatchingFilesOnly) {
     click_option(this->c().*c.action);
     EXPECT_EQ(listed_files(), c.shown);
   }
+}
+
+TEST_F(ListsTest, AFileListThatCannotBeReadInAFolderChangeLeavesNothingSelected) {
+  start();
+  click_file("setup.exe");
+  // Another program removes the folder between the directory list's read
+  // and the file list's.
+  QObject::connect(c().Dir1, &QTreeWidget::currentItemChanged, c().Dir1, [this] {
+    if (c().Dir1->path() == "c:\\data\\sub2") fs::remove(host("c:\\data\\sub2"));
+  });
+  dialogs.script({Reply::ok()});
+
+  open_folder(c().Dir1, "sub2");
+
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0].text,
+            "The folder c:\\data\\sub2 cannot be opened.\nError # 76 : Path not found.");
+  EXPECT_EQ(c().Dir1->path(), "c:\\data");
+  EXPECT_EQ(label_text(c().Label4), "");
+  EXPECT_EQ(form().source_path, "");
+  EXPECT_EQ(window->selected_file(), "");
+}
+
+TEST_F(ListsTest, ASourceDriveNotReadyWhileTheListsShowCEmptiesTheSelection) {
+  write_file("c:\\root.bin", "12345");
+  store(ui::key::kSrcDir, "c:\\");
+  start();
+  click_file("root.bin");
+  ASSERT_EQ(form().source_path, "c:\\root.bin");
+  dialogs.script({Reply::ok()});
+
+  choose_drive(c().Drive1, 'a');
+
+  EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"ERROR: drive not ready."});
+  EXPECT_EQ(c().Dir1->path(), "c:\\");
+  EXPECT_EQ(form().source_path, "");
+  EXPECT_EQ(label_text(c().Label4), "");
+  EXPECT_EQ(window->selected_file(), "");
+}
+
+// Changes made by another program (here, the test itself) reach the lists
+// through the watcher, within a second.
+TEST_F(ListsTest, TheListsFollowTheDisk) {
+  for (int n = 10; n < 50; ++n) write_file("c:\\data\\f" + std::to_string(n) + ".bin", "x");
+  start();
+  click_file("f40.bin");
+  c().File1->scrollToBottom();
+  const int scrolled = c().File1->verticalScrollBar()->value();
+  ASSERT_GT(scrolled, 0);
+
+  write_file("c:\\data\\new.txt", "made elsewhere");
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return c().File1->findItems("new.txt", Qt::MatchExactly).size() == 1; }, 1000));
+  EXPECT_EQ(window->selected_file(), "f40.bin");
+  EXPECT_EQ(form().source_path, "c:\\data\\f40.bin");
+  EXPECT_EQ(c().File1->verticalScrollBar()->value(), scrolled);
+
+  make_dir("c:\\data\\sub3");
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return c().Dir2->findItems("sub3", Qt::MatchExactly | Qt::MatchRecursive).size() == 1;
+      },
+      1000));
+  EXPECT_EQ(c().Dir1->findItems("sub3", Qt::MatchExactly | Qt::MatchRecursive).size(), 1);
+  EXPECT_EQ(c().Dir1->currentItem()->text(0), "data");
+
+  add_drive('e');
+  ASSERT_TRUE(QTest::qWaitFor([&] { return c().Drive1->findData(int('e')) >= 0; }, 1000));
+  EXPECT_GE(c().Drive2->findData(int('e')), 0);
+  EXPECT_EQ(c().Drive1->letter(), 'c');
+
+  // The selected file removed: nothing is selected, its size is not shown.
+  fs::remove(host("c:\\data\\f40.bin"));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return c().File1->findItems("f40.bin", Qt::MatchExactly).isEmpty(); }, 1000));
+  EXPECT_EQ(window->selected_file(), "");
+  EXPECT_EQ(form().source_path, "");
+  EXPECT_EQ(label_text(c().Label4), "");
+  EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(ListsTest, F5ReadsEveryListAgain) {
+  start();
+  click_file("setup.exe");
+  write_file("c:\\data\\other.bin", "x");
+  make_dir("c:\\data\\sub3");
+  add_drive('e');
+
+  // At once, before any notice from the watcher is handled.
+  QTest::keyClick(window.get(), Qt::Key_F5);
+
+  EXPECT_EQ(listed_files(), (std::vector<std::string>{"other.bin", "setup.exe"}));
+  EXPECT_EQ(window->selected_file(), "setup.exe");
+  EXPECT_EQ(form().source_path, "c:\\data\\setup.exe");
+  EXPECT_EQ(label_text(c().Label4), "3,000");
+  for (ui::DirectoryList* list : {c().Dir1, c().Dir2})
+    EXPECT_EQ(list->findItems("sub3", Qt::MatchExactly | Qt::MatchRecursive).size(), 1);
+  for (ui::DriveList* list : {c().Drive1, c().Drive2}) EXPECT_GE(list->findData(int('e')), 0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QPushButton>
+#include <QTextBoundaryFinder>
 
 #include <sys/stat.h>
 
@@ -153,18 +154,47 @@ TEST_F(HelpTest, StartsTheViewerWithTheHelpFileAndReturns) {
   EXPECT_TRUE(dialogs.boxes.empty());
 }
 
+// The short help wraps between words only: no name, path or command in it
+// can be broken across lines, whatever width the box takes.
 TEST_F(HelpTest, WithoutAViewerShowsTheShortHelp) {
   setenv("PATH", (root_ / "empty").c_str(), 1);
   start();
   dialogs.script({Reply::ok()});
   c().help->trigger();
   ASSERT_EQ(dialogs.boxes.size(), 1u);
-  const std::string& text = dialogs.boxes[0].text;
-  const std::vector<std::string> parts = {"Split", "Join", "$PARVIX_HOME/drives",
-                                          (home_ / "drives").string(), "zip -r # ."};
-  for (const std::string& part : parts) EXPECT_NE(text.find(part), std::string::npos) << part;
   EXPECT_EQ(dialogs.boxes[0].style, 64);
   EXPECT_EQ(ends, 0);
+
+  const QString shown = QString::fromStdString(dialogs.boxes[0].text);
+  QString read = shown;
+  read.remove(QChar(0x2060));  // the word joiners between the letters of a name
+  const std::string drives = (home_ / "drives").string();
+  const std::vector<std::string> whole = {"name.001",
+                                          "name.002",
+                                          ".001",
+                                          "zip -r # .",
+                                          "$PARVIX_HOME/drives",
+                                          drives,
+                                          "ln -s /media/usb '" + drives + "/e:'"};
+  for (const std::string& part : {std::string("Split"), std::string("Join")})
+    EXPECT_TRUE(read.contains(QString::fromStdString(part))) << part;
+  for (const std::string& part : whole) {
+    SCOPED_TRACE(part);
+    // Where PART stands in the text shown, joiners included.
+    QString pattern;
+    for (const QChar letter : QString::fromStdString(part)) {
+      if (!pattern.isEmpty()) pattern += "\u2060";
+      pattern += letter;
+    }
+    const qsizetype at = shown.indexOf(pattern);
+    ASSERT_GE(at, 0) << "not shown whole";
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, shown);
+    breaks.setPosition(static_cast<int>(at));
+    const int next = static_cast<int>(breaks.toNextBoundary());
+    EXPECT_GE(next, at + pattern.size()) << "a line may break inside it";
+  }
+  // Short: a few lines of a box besides the two paths.
+  EXPECT_LE(read.size() - 2 * static_cast<qsizetype>(drives.size()), 420);
 }
 
 }  // namespace

@@ -2,11 +2,14 @@
 
 #include "window/qt/progress_box.h"
 
+#include "tests/window/fake_clock.h"
 #include "tests/window/window_fixture.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QScreen>
 
 #include <chrono>
@@ -28,6 +31,7 @@ constexpr int kOuterWidth = 289;
 constexpr int kOuterHeight = 27;
 
 using window_tests::ensure_application;
+using window_tests::FakeClock;
 
 QRgb colour(const QImage& image, int x, int y) {
   return image.pixel(x, y) & 0xffffff;
@@ -255,8 +259,13 @@ TEST_F(ProgressBoxTest, RefreshesAtOnceAndOnlyWhenThePictureChanges) {
 }
 
 // Within the refresh interval a new picture waits for the event loop's next
-// turn, and then the screen shows the newest one.
+// turn, and then the screen shows the newest one; once the interval has
+// passed, the next picture goes at once again. The clock reads a few
+// milliseconds after its zero, as on a machine booted moments ago.
 TEST_F(ProgressBoxTest, PicturesWithinTheRefreshIntervalFollowAtTheNextTurn) {
+  using std::chrono::milliseconds;
+  FakeClock time;
+  box->set_clock(time.clock());
   box->set_refresh_interval(std::chrono::hours(1));
   box->show();
   QApplication::processEvents();
@@ -266,11 +275,17 @@ TEST_F(ProgressBoxTest, PicturesWithinTheRefreshIntervalFollowAtTheNextTurn) {
   ui::show_progress(*box, 0.25f, true);
   EXPECT_EQ(counter.paints, 1) << "the first picture goes on the screen at once";
   ui::show_progress(*box, 0.5f, true);
+  time.advance(std::chrono::hours(1) - milliseconds(1));
   ui::show_progress(*box, 0.75f, true);
   EXPECT_EQ(counter.paints, 1);
   QApplication::processEvents();
   EXPECT_EQ(counter.paints, 2);
   EXPECT_EQ(on_screen(*box), fresh_picture(0.75f));
+
+  time.advance(milliseconds(1));
+  ui::show_progress(*box, 0.8f, true);
+  EXPECT_EQ(counter.paints, 3) << "an hour after the first picture, the next goes at once";
+  EXPECT_EQ(on_screen(*box), fresh_picture(0.8f));
 }
 
 TEST_F(ProgressBoxTest, ResizeKeepsTheLastPicture) {
@@ -349,6 +364,64 @@ TEST_F(ProgressBoxTest, TheScreenShowsEveryNewPicture) {
     ui::show_progress(*box, fraction, true);
     ASSERT_EQ(on_screen(*box), box->picture()) << fraction;
   }
+}
+
+// On a screen of pixel ratio 2 the strip is drawn with twice the pixels each
+// way: the same picture in points, its letters drawn at that size rather than
+// enlarged from one pixel per point. One application per process: the test
+// runs itself again under QT_SCALE_FACTOR=2.
+TEST_F(ProgressBoxTest, DrawnAtTheScreensPixelRatio) {
+  if (qgetenv("QT_SCALE_FACTOR") != "2") {
+    QProcess self;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_SCALE_FACTOR", "2");
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    self.setProcessEnvironment(environment);
+    self.setProcessChannelMode(QProcess::MergedChannels);
+    self.start(QCoreApplication::applicationFilePath(),
+               {"--gtest_filter=ProgressBoxTest.DrawnAtTheScreensPixelRatio"});
+    ASSERT_TRUE(self.waitForFinished(120000));
+    const QByteArray output = self.readAll();
+    EXPECT_EQ(self.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    return;
+  }
+  box->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+  ASSERT_EQ(box->devicePixelRatioF(), 2.0);
+
+  ui::show_progress(*box, 0.0f, true);
+  const QImage text_only = box->picture();
+  EXPECT_EQ(text_only.devicePixelRatio(), 2.0);
+  EXPECT_EQ(text_only.size(), box->contentsRect().size() * 2);
+  // The letters have the size of the font at twice its pixel size...
+  QFont doubled = box->font();
+  doubled.setPixelSize(QFontInfo(box->font()).pixelSize() * 2);
+  const Mask letters =
+      cropped_mask(text_only, [&](int x, int y) { return colour(text_only, x, y) == kNavy; });
+  const Mask expected = letters_of("0%", doubled);
+  ASSERT_FALSE(letters.empty());
+  EXPECT_NEAR(letters.size(), expected.size(), 1);
+  EXPECT_NEAR(letters[0].size(), expected[0].size(), 1);
+  // ...and are not one pixel per point enlarged, where every pixel of a
+  // column pair (0-1, 2-3, ...) would match its neighbour.
+  bool edge_inside_a_pair = false;
+  for (int y = 0; y < text_only.height() && !edge_inside_a_pair; ++y)
+    for (int x = 0; x + 1 < text_only.width(); x += 2)
+      if (colour(text_only, x, y) != colour(text_only, x + 1, y)) edge_inside_a_pair = true;
+  EXPECT_TRUE(edge_inside_a_pair);
+
+  // The bar reaches half the outer width: 289 of the picture's columns.
+  ui::show_progress(*box, 0.5f, true);
+  const QImage& half = box->picture();
+  EXPECT_EQ(colour(half, kOuterWidth - 1, 0), kNavy);
+  EXPECT_EQ(colour(half, kOuterWidth, 0), kWhite);
+  // And the screen shows the picture pixel for pixel.
+  QImage shown = box->grab(box->contentsRect()).toImage().convertToFormat(QImage::Format_RGB32);
+  shown.setDevicePixelRatio(1);
+  QImage drawn = half.convertToFormat(QImage::Format_RGB32);
+  drawn.setDevicePixelRatio(1);
+  EXPECT_EQ(shown, drawn);
 }
 
 }  // namespace

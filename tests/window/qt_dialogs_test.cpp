@@ -3,6 +3,7 @@
 
 #include "window/qt/qt_dialogs.h"
 
+#include "tests/window/fake_clock.h"
 #include "tests/window/window_fixture.h"
 
 #include <QAbstractButton>
@@ -13,7 +14,6 @@
 
 #include <chrono>
 #include <gtest/gtest.h>
-#include <thread>
 #include <utility>
 
 namespace window_tests {
@@ -211,19 +211,23 @@ TEST_F(QtDialogsTest, YieldRunsWhatWaitsAndReturnsWhenNothingDoes) {
 }
 
 // Within the yield interval a yield comes back at once; the first yield and
-// the first after the interval pass through what waits.
+// the first after the interval pass through what waits. The clock reads a
+// few milliseconds after its zero, as on a machine booted moments ago.
 TEST_F(QtDialogsTest, YieldsWithinTheIntervalLeaveEventsWaiting) {
-  const auto interval = std::chrono::milliseconds(200);
-  ui::QtDialogs spaced(nullptr, interval);
+  using std::chrono::milliseconds;
+  const auto interval = milliseconds(200);
+  FakeClock time;
+  ui::QtDialogs spaced(nullptr, interval, time.clock());
   int ran = 0;
   queue([&] { ++ran; });
   spaced.yield_to_events();
-  EXPECT_EQ(ran, 1);
+  EXPECT_EQ(ran, 1) << "the first yield passes through what waits";
   queue([&] { ++ran; });
   spaced.yield_to_events();
+  time.advance(interval - milliseconds(1));
   spaced.yield_to_events();
   EXPECT_EQ(ran, 1);
-  std::this_thread::sleep_for(interval);
+  time.advance(milliseconds(1));
   spaced.yield_to_events();
   EXPECT_EQ(ran, 2);
 }

@@ -63,9 +63,11 @@ TEST_F(WindowTest, FirstStartState) {
   // The hourglass over the screen while the window is placed, then the default.
   EXPECT_EQ(dialogs.screen_pointers,
             (std::vector<ui::Pointer>{ui::Pointer::kHourglass, ui::Pointer::kDefault}));
-  // Placed before it is first shown, so by its size without the frame.
+  // Centred by its outer size, the frame included.
   const QSize screen = window->screen()->geometry().size();
-  EXPECT_EQ(window->pos(), ui::startup_position(screen, window->geometry().size()));
+  ASSERT_NE(window->frameGeometry().size(), window->geometry().size()) << "no frame to count";
+  EXPECT_EQ(window->frameGeometry().topLeft(),
+            ui::startup_position(screen, window->frameGeometry().size()));
 }
 
 TEST(StartupPosition, CentredAcrossAndInTheUpper85Percent) {

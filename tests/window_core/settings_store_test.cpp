@@ -7,10 +7,12 @@
 #include "tests/support/temp_home.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <grp.h>
 #include <sstream>
 #include <string>
 
@@ -178,13 +180,41 @@ TEST_F(SettingsFileNotReadable, Fifo) {
   EXPECT_TRUE(fs::is_fifo(ini()));
 }
 
+// Root reads any file, so as root the store runs in a child process that
+// has become nobody, in a folder and over a file that nobody owns.
 TEST_F(SettingsFileNotReadable, NoReadPermission) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads any file";
-  write_ini("[Settings]\r\nraw split=True\r\n[Other]\r\nkeep=me\r\n");
+  const std::string bytes = "[Settings]\r\nraw split=True\r\n[Other]\r\nkeep=me\r\n";
+  write_ini(bytes);
+  const bool as_root = geteuid() == 0;
+  const uid_t user = as_root ? 65534 : geteuid();  // nobody
+  const gid_t group = as_root ? 65534 : getegid();
+  if (as_root) {
+    // The way to the folder is open to nobody; the folder and the file are its own.
+    fs::permissions(root_, fs::perms::others_exec, fs::perm_options::add);
+    ASSERT_EQ(chown(home_.c_str(), user, group), 0);
+    ASSERT_EQ(chown(ini().c_str(), user, group), 0);
+  }
   fs::permissions(ini(), fs::perms::owner_write);
-  expect_untouched_by_the_store();
+
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (as_root && (setgroups(0, nullptr) != 0 || setresgid(group, group, group) != 0 ||
+                    setresuid(user, user, user) != 0))
+      _exit(2);
+    if (::access(ini().c_str(), R_OK) == 0) _exit(3);  // the file must be unreadable here
+    const bool reads_nothing = get(ui::key::kRawSplit).empty();
+    put(ui::key::kRawSplit, "False");
+    _exit(reads_nothing ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_NE(WEXITSTATUS(status), 2) << "could not become nobody";
+  EXPECT_NE(WEXITSTATUS(status), 3) << "the file was still readable";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "an unreadable file read as settings";
   fs::permissions(ini(), fs::perms::owner_read | fs::perms::owner_write);
-  EXPECT_EQ(ini_bytes(), "[Settings]\r\nraw split=True\r\n[Other]\r\nkeep=me\r\n");
+  EXPECT_EQ(ini_bytes(), bytes);
 }
 
 TEST(FlagIsOn, TrueInAnyCaseOrANonZeroWholeNumber) {

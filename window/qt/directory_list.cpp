@@ -6,6 +6,7 @@
 #include "platform/errors.h"
 #include "window/qt/folder_entries.h"
 
+#include <QScrollBar>
 #include <QStyle>
 
 #include <cctype>
@@ -70,6 +71,21 @@ bool DirectoryList::refresh() {
   } catch (const platform::Error&) {
     return false;
   }
+}
+
+bool DirectoryList::reread_keeping_place() {
+  const QTreeWidgetItem* current = currentItem();
+  const QVariant selected = current ? current->data(0, kPathRole) : QVariant();
+  const int scrolled = verticalScrollBar()->value();
+  if (!refresh()) return false;
+  for (QTreeWidgetItemIterator it(this); *it; ++it) {
+    if ((*it)->data(0, kPathRole) != selected) continue;
+    setCurrentItem(*it);
+    executeDelayedItemsLayout();  // the scroll range of the new lines
+    verticalScrollBar()->setValue(scrolled);
+    break;
+  }
+  return true;
 }
 
 void DirectoryList::show_folder(const std::string& path,

@@ -29,6 +29,12 @@ class DirectoryList final : public QTreeWidget {
   // Reads the folder again; false, with the list as it was, when it cannot.
   bool refresh();
 
+  // Reads the folder again after a change on the disk: the line the user
+  // has selected stays selected, and the list stays scrolled where it was,
+  // when that folder is still listed. False (list as it was) when the folder
+  // cannot be read.
+  bool reread_keeping_place();
+
  signals:
   void pathChanged();
   // A folder the user opened could not be read; the list stays where it was.

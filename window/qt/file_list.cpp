@@ -4,6 +4,7 @@
 #include "window/qt/folder_entries.h"
 
 #include <QKeyEvent>
+#include <QScrollBar>
 
 namespace ui {
 
@@ -34,6 +35,21 @@ bool FileList::refresh() {
   } catch (const platform::Error&) {
     return false;
   }
+}
+
+bool FileList::reread_keeping_place() {
+  const std::string selected = selected_name();
+  const int scrolled = verticalScrollBar()->value();
+  try {
+    show_files(selected);
+  } catch (const platform::Error&) {
+    return false;
+  }
+  if (!selected.empty() && selected_name() == selected) {
+    executeDelayedItemsLayout();  // the scroll range of the new lines
+    verticalScrollBar()->setValue(scrolled);
+  }
+  return true;
 }
 
 void FileList::show_files(const std::string& keep_selected) {

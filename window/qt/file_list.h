@@ -31,6 +31,11 @@ class FileList final : public QListWidget {
   // the folder cannot be read.
   bool refresh();
 
+  // Reads the folder again after a change on the disk: the selected name
+  // stays selected, and the list stays scrolled where it was, when that
+  // file is still there. False (list as it was) when the folder cannot be read.
+  bool reread_keeping_place();
+
   // The selected bare name; "" when none.
   std::string selected_name() const;
 

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 
 #include <cstdlib>
 
@@ -37,11 +38,13 @@ void end_process_now() {
 Form1::Form1(Dialogs* dialogs)
     : own_dialogs_(dialogs ? nullptr : std::make_unique<QtDialogs>(this)),
       dialogs_(dialogs ? *dialogs : *own_dialogs_),
+      run_dialogs_(dialogs_),
       c_(build_form1(*this)),
-      go_(engine::Services{form_, *this, dialogs_, log_}),
+      go_(engine::Services{form_, *this, run_dialogs_, log_}),
       end_process_(end_process_now) {
   open_lists_on_current_directory();
   connect_handlers();
+  watch_the_disk();
 }
 
 Form1::~Form1() = default;
@@ -74,6 +77,9 @@ void Form1::connect_handlers() {
 
   connect(c_.Command2, &QPushButton::clicked, this, &Form1::go);
   connect(c_.Command1, &QPushButton::clicked, this, &Form1::exit_program);
+  escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  escape_->setEnabled(false);
+  connect(escape_, &QShortcut::activated, this, [this] { ask_to_stop_run(AfterRun::kStay); });
 
   connect(c_.delete_orig, &QAction::triggered, this,
           [this] { toggle_option(c_.delete_orig, key::kDelOrig); });
@@ -90,6 +96,12 @@ void Form1::connect_handlers() {
 }
 
 void Form1::go() {
+  // A press of "&Go!" while a run yields starts nothing.
+  if (run_in_progress_) return;
+  run_in_progress_ = true;
+  run_dialogs_.clear_stop_request();
+  after_run_ = AfterRun::kStay;
+  escape_->setEnabled(true);
   try {
     go_.run();
   } catch (const platform::Error& error) {
@@ -99,6 +111,9 @@ void Form1::go() {
   } catch (const std::exception& error) {
     dialogs_.message_box(error.what(), style::kCritical, std::string("ERROR!"));
   }
+  escape_->setEnabled(false);
+  run_in_progress_ = false;
+  after_run();
 }
 
 // In the order the split looks at them.

@@ -9,13 +9,19 @@
 #include "window/diagnostic_log.h"
 #include "window/dialogs.h"
 #include "window/form_state.h"
+#include "window/qt/stoppable_dialogs.h"
 #include "window/qt/window_layout.h"
 #include "window/window_port.h"
 
 #include <QMainWindow>
 
+class QFileSystemWatcher;
+class QShortcut;
+class QTimer;
+
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,8 +65,10 @@ class Form1 final : public QMainWindow, public WindowPort {
   void reread_lists() override;
 
  protected:
-  // The title-bar close box ends the program without Exit's steps.
+  // The title-bar close box ends the program without Exit's steps; during a
+  // run it first asks whether to stop the run.
   void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   void connect_handlers();
@@ -83,25 +91,47 @@ class Form1 final : public QMainWindow, public WindowPort {
   void source_fall_back();
   void destination_fall_back();
 
+  // The lists follow the disk (main_window_watch.cpp).
+  void watch_the_disk();
+  void watch_shown_folders();
+  void reread_lists_keeping_place();
+
   // Start-up and settings (main_window_startup.cpp).
   void load_flags();
   void restore_source_directory();
   void restore_destination_directory();
   void place_on_screen();
+  void centre_by_outer_size();
 
   // Menu and buttons (main_window_menu.cpp).
   void toggle_option(QAction* item, const char* key);
   void exit_program();
+  void exit_steps();
+
+  // A run in progress (main_window_stop.cpp): Exit, the title-bar close and
+  // Escape ask whether to stop it; Yes stops it at its next yield, and the
+  // ending asked for follows once the run has ended.
+  enum class AfterRun { kStay, kExitSteps, kEndProcess };
+  void ask_to_stop_run(AfterRun then);
+  void after_run();
   void help();
   void about();
 
   std::unique_ptr<Dialogs> own_dialogs_;
   Dialogs& dialogs_;
+  StoppableDialogs run_dialogs_;  // what a Go command is given
   FormState form_;
   DiagnosticLog log_;
   Form1Controls c_;
   engine::GoCommand go_;
   std::function<void()> end_process_;
+  bool run_in_progress_ = false;  // a Go command, the archiver it waits for included
+  AfterRun after_run_ = AfterRun::kStay;
+  QShortcut* escape_ = nullptr;            // enabled while a run is in progress
+  QFileSystemWatcher* watcher_ = nullptr;  // the folders shown and the drives folder
+  QTimer* reread_timer_ = nullptr;         // a burst of changes is read once
+  // The outer size start-up centred the window by, until its frame is known.
+  std::optional<QSize> centred_outer_size_;
 
   // A fall-back runs inside the handler it rescues; a failure inside the
   // fall-back itself (drive c: not ready) must not start another one.

@@ -74,6 +74,9 @@ void Form1::source_drive_changed() {
   guarded([&] { c_.Dir1->set_path(c_.Drive1->drive()); });
   c_.Label4->clear();
   form_.source_path.clear();
+  // A fall-back to the folder already shown reads no list again: the file
+  // list must not go on showing a selection.
+  c_.File1->clearSelection();
   guarded([&] { platform::set_current_drive(c_.Drive1->letter()); });
 }
 
@@ -99,6 +102,9 @@ void Form1::source_directory_changed() {
     form_.source_path.clear();
     platform::change_directory(path);
   } catch (const platform::Error& error) {
+    // Whatever the file list still shows, no file is selected any more.
+    form_.source_path.clear();
+    c_.File1->clearSelection();
     // The lists go back to the folder they showed, which stays current.
     if (!previous.empty()) {
       const QSignalBlocker quiet(c_.Dir1);
@@ -111,6 +117,7 @@ void Form1::source_directory_changed() {
     dialogs_.message_box(folder_error_text(path, error), style::kCritical,
                          std::string(kFileErrorTitle));
   }
+  watch_shown_folders();
 }
 
 void Form1::directory_open_failed(const QString& path, int error_number) {

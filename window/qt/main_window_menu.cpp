@@ -11,27 +11,36 @@
 #include <QAction>
 #include <QCloseEvent>
 
+#include <string_view>
+
 namespace ui {
 namespace {
+
+// TEXT with a word joiner (U+2060) between its characters, so that no line
+// break falls inside a name or a path when the box wraps its lines.
+std::string unbroken(std::string_view text) {
+  constexpr std::string_view kWordJoiner = "\u2060";
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool starts_character = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+    if (i > 0 && starts_character) out += kWordJoiner;
+    out += text[i];
+  }
+  return out;
+}
 
 // Shown when the help viewer cannot be started.
 std::string short_help_text() {
   const std::string drives = (platform::parvix_home() / "drives").string();
-  return "Split cuts the file selected on the left into numbered pieces (name.001, "
-         "name.002, ...) of the chosen size in the destination folder on the right. "
-         "Without a selected file it first packs the source folder with the archive "
-         "command and splits the archive.\n\n"
-         "Join: choose Join, select the .001 piece on the left and the folder for the "
-         "rebuilt file on the right, then press Go!.\n\n"
-         "Drives: each drive letter is a link in $PARVIX_HOME/drives (here " +
-         drives +
-         ") to a folder, \"c:\" to / by default. Add one with\n"
-         "    ln -s /media/usb '" +
-         drives +
-         "/e:'\n\n"
-         "Archive Command (Settings menu): '#' stands for the new archive's name. "
-         "A working command:\n"
-         "    zip -r # .";
+  return "Split: select a file on the left and a folder on the right, choose a size, press "
+         "Go!. The pieces are named " +
+         unbroken("name.001") + ", " + unbroken("name.002") +
+         ", ... With no file selected, the folder is first packed by the Archive Command "
+         "(Settings menu; # is the archive's name), e.g.\n" +
+         unbroken("zip -r # .") + "\n\nJoin: choose Join, select the " + unbroken(".001") +
+         " file and a folder, press Go!.\n\nDrives are links in " +
+         unbroken("$PARVIX_HOME/drives") + ", here\n" + unbroken(drives) + "\nTo add drive " +
+         unbroken("e:") + ":\n" + unbroken("ln -s /media/usb '" + drives + "/e:'");
 }
 
 }  // namespace
@@ -42,6 +51,11 @@ void Form1::toggle_option(QAction* item, const char* key) {
 }
 
 void Form1::exit_program() {
+  if (run_in_progress_) return ask_to_stop_run(AfterRun::kExitSteps);
+  exit_steps();
+}
+
+void Form1::exit_steps() {
   if (form_.logging == 1) {
     try {
       log_.close();
@@ -54,6 +68,11 @@ void Form1::exit_program() {
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
+  if (run_in_progress_) {
+    // The window stays until the run has ended.
+    event->ignore();
+    return ask_to_stop_run(AfterRun::kEndProcess);
+  }
   event->accept();
   end_process_();
 }

@@ -13,6 +13,7 @@
 #include "window/settings_store.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QLayout>
 #include <QRadioButton>
 #include <QScreen>
@@ -111,9 +112,35 @@ void Form1::restore_destination_directory() {
 
 void Form1::place_on_screen() {
   layout()->activate();  // the window's fixed size, before it is first shown
+  // The native window, so that its frame is known where the platform knows
+  // it before the window is shown.
+  winId();
+  centre_by_outer_size();
+  // A window manager may add its frame only once the window is shown.
+  centred_outer_size_ = frameGeometry().size();
+}
+
+void Form1::centre_by_outer_size() {
   const QScreen* shown_on = screen();
   if (!shown_on) return;
   move(startup_position(shown_on->geometry().size(), frameGeometry().size()));
+}
+
+bool Form1::event(QEvent* event) {
+  const bool handled = QMainWindow::event(event);
+  // Centred again, once, when the frame grows the outer size after the
+  // window is first shown; a window the user has moved since stays.
+  if (centred_outer_size_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+    const QSize outer = frameGeometry().size();
+    if (outer != *centred_outer_size_) {
+      centred_outer_size_.reset();
+      centre_by_outer_size();
+    }
+  }
+  if (event->type() == QEvent::MouseButtonPress ||
+      event->type() == QEvent::NonClientAreaMouseButtonPress)
+    centred_outer_size_.reset();
+  return handled;
 }
 
 }  // namespace ui

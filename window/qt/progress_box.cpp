@@ -56,13 +56,22 @@ ProgressBox::ProgressBox(QWidget* parent)
 }
 
 void ProgressBox::paintEvent(QPaintEvent* event) {
+  // Moved to a screen of another pixel ratio: the same picture, drawn anew.
+  if (picture_.devicePixelRatio() != devicePixelRatioF()) {
+    fit_picture();
+    if (last_call_) draw(last_call_->fraction, last_call_->exact);
+  }
   // A new picture repaints the inside alone; the border is drawn only when
   // the paint reaches it.
   const QRect inside = contentsRect();
   if (!inside.contains(event->rect())) QFrame::paintEvent(event);
   const QRect target = event->rect() & inside;
   bring_up_to_date();
-  QPainter(this).drawImage(target, picture_, target.translated(-inside.topLeft()));
+  // The picture holds ratio x ratio pixels per point of the box.
+  const qreal ratio = picture_.devicePixelRatio();
+  const QRectF source(QPointF(target.topLeft() - inside.topLeft()) * ratio,
+                      QSizeF(target.size()) * ratio);
+  QPainter(this).drawImage(QRectF(target), picture_, source);
   if (target == inside) refresh_waiting_ = false;
 }
 
@@ -83,9 +92,13 @@ void ProgressBox::rebuild_picture() {
 }
 
 void ProgressBox::fit_picture() {
-  const QSize inside = contentsRect().size().expandedTo(QSize(1, 1));
-  if (picture_.size() == inside && font() == drawn_font_) return;
+  // At the screen's pixel ratio: the same picture in points, finer in pixels.
+  const qreal ratio = devicePixelRatioF();
+  const QSize inside = (QSizeF(contentsRect().size()) * ratio).toSize().expandedTo(QSize(1, 1));
+  if (picture_.size() == inside && picture_.devicePixelRatio() == ratio && font() == drawn_font_)
+    return;
   picture_ = QImage(inside, QImage::Format_RGB32);
+  picture_.setDevicePixelRatio(ratio);
   picture_.fill(kUnpaintedGrey);
   drawn_font_ = font();
   shown_.reset();
@@ -96,7 +109,8 @@ void ProgressBox::fit_picture() {
 bool ProgressBox::draw(float fraction, bool exact) {
   // A hidden box learns its size only when shown; follow it here as well.
   fit_picture();
-  const int outer_width = width();
+  // In pixels of the picture.
+  const double outer_width = width() * picture_.devicePixelRatio();
   // The bar runs to W x fraction of the outer width, cut off at the edge. Any
   // fraction above 0 shows at least one column, so work that has started is
   // never drawn as an empty strip.
@@ -192,6 +206,7 @@ const ProgressBox::TextBand& ProgressBox::text_band(double percentage) {
   if (text_bands_.size() > 128) text_bands_.clear();
 
   QImage strip(picture_.size(), QImage::Format_RGB32);
+  strip.setDevicePixelRatio(picture_.devicePixelRatio());  // drawn in points
   strip.fill(kWhite);
   const QString text = percentage_text(percentage);
   {
@@ -221,11 +236,15 @@ const ProgressBox::TextBand& ProgressBox::text_band(double percentage) {
 }
 
 void ProgressBox::refresh() {
-  const auto now = std::chrono::steady_clock::now();
+  const auto now = clock_();
   if (!last_refresh_ || now - *last_refresh_ >= refresh_interval_) {
     // Whatever waited for the event loop is part of what goes on the screen now.
     const QRect inside = contentsRect();
-    repaint(refresh_waiting_ ? inside : changed_.translated(inside.topLeft()));
+    const qreal ratio = picture_.devicePixelRatio();
+    const QRect changed =
+        QRectF(QPointF(changed_.topLeft()) / ratio, QSizeF(changed_.size()) / ratio)
+            .toAlignedRect();
+    repaint(refresh_waiting_ ? inside : changed.translated(inside.topLeft()));
     refresh_waiting_ = false;
     last_refresh_ = now;
   } else if (!refresh_waiting_) {

@@ -3,6 +3,8 @@
 // navy in its middle and a navy bar growing from the left, under which the
 // letters turn white.
 
+#include "window/qt/pacing_clock.h"
+
 #include <QFrame>
 #include <QImage>
 #include <QRect>
@@ -11,12 +13,14 @@
 #include <chrono>
 #include <map>
 #include <optional>
+#include <utility>
 
 namespace ui {
 
 // A bordered box that keeps its picture in an off-screen image the size of
-// its inside; every paint copies that image to the screen. It shows grey
-// until the first show_progress.
+// its inside, at the screen's pixel ratio (drawn in points, so the picture is
+// the same at any ratio, only finer); every paint copies that image to the
+// screen. It shows grey until the first show_progress.
 class ProgressBox final : public QFrame {
   Q_OBJECT
 
@@ -35,6 +39,9 @@ class ProgressBox final : public QFrame {
   // the screen costs more than copying a block of the file.
   void set_refresh_interval(std::chrono::milliseconds interval) { refresh_interval_ = interval; }
   static constexpr std::chrono::milliseconds kDefaultRefreshInterval{15};
+  // Where the box reads the time for the interval: the steady clock unless
+  // set otherwise.
+  void set_clock(PacingClock clock) { clock_ = std::move(clock); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -88,8 +95,9 @@ class ProgressBox final : public QFrame {
   std::map<double, TextBand> text_bands_;
   QRect changed_;  // the part of the image the last draw changed
   std::chrono::milliseconds refresh_interval_;
-  // Empty until the first picture reaches the screen: the clock's start (the
-  // machine's boot) says nothing about when the strip was last shown.
+  PacingClock clock_ = steady_now;
+  // When a picture last went on the screen; none yet, so the first goes at
+  // once whatever the clock reads (the steady clock starts near zero at boot).
   std::optional<std::chrono::steady_clock::time_point> last_refresh_;
   bool refresh_waiting_ = false;  // an update is queued for the event loop
   struct Call {

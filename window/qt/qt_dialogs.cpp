@@ -141,8 +141,8 @@ void QtDialogs::set_screen_pointer(Pointer shape) {
 
 void QtDialogs::yield_to_events() {
   if (!QCoreApplication::instance()) return;
-  const auto now = std::chrono::steady_clock::now();
-  if (now - last_yield_ < yield_interval_) return;
+  const auto now = clock_();
+  if (last_yield_ && now - *last_yield_ < yield_interval_) return;
   last_yield_ = now;
   // Without waiting: processEvents returns as soon as nothing is queued.
   QCoreApplication::processEvents();

@@ -3,11 +3,14 @@
 // beep, pointer shapes, and a pass through the waiting events.
 
 #include "window/dialogs.h"
+#include "window/qt/pacing_clock.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <chrono>
+#include <optional>
+#include <utility>
 
 namespace ui {
 
@@ -17,11 +20,13 @@ class QtDialogs final : public Dialogs {
   // be null: boxes then open on their own. A yield passes through the
   // waiting events unless the last pass was less than YIELD_INTERVAL ago:
   // the copy loops yield every 10000 bytes, far more often than anyone
-  // clicks, and a pass costs more than the copying between two yields.
+  // clicks, and a pass costs more than the copying between two yields. The
+  // first yield always passes. CLOCK tells the time for the interval.
   static constexpr std::chrono::milliseconds kDefaultYieldInterval{10};
   explicit QtDialogs(QWidget* window = nullptr,
-                     std::chrono::milliseconds yield_interval = kDefaultYieldInterval)
-      : window_(window), yield_interval_(yield_interval) {}
+                     std::chrono::milliseconds yield_interval = kDefaultYieldInterval,
+                     PacingClock clock = steady_now)
+      : window_(window), yield_interval_(yield_interval), clock_(std::move(clock)) {}
 
   Answer message_box(const std::string& text, int style,
                      const std::optional<std::string>& title) override;
@@ -36,7 +41,8 @@ class QtDialogs final : public Dialogs {
   QPointer<QWidget> window_;
   bool screen_pointer_set_ = false;
   std::chrono::milliseconds yield_interval_;
-  std::chrono::steady_clock::time_point last_yield_;
+  PacingClock clock_;
+  std::optional<std::chrono::steady_clock::time_point> last_yield_;  // none yet
 };
 
 }  // namespace ui

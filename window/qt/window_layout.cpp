@@ -13,9 +13,12 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionGroupBox>
+#include <qdrawutil.h>
 
 namespace ui {
 namespace {
@@ -42,6 +45,78 @@ class CompactOptionStyle final : public QProxyStyle {
   }
 };
 
+// A frame's caption sits on its top border, which runs through the middle
+// of the caption, as the positions in the frames expect: the first row of
+// options lies just below the caption, inside the border. The border is not
+// drawn behind the caption.
+class CaptionOnBorderStyle final : public QProxyStyle {
+ public:
+  QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                       const QWidget* widget) const override {
+    if (control != CC_GroupBox) return QProxyStyle::subControlRect(control, option, part, widget);
+    const QRect caption = caption_rect(option, widget);
+    switch (part) {
+      case SC_GroupBoxLabel:
+        return caption;
+      case SC_GroupBoxFrame:
+        return option->rect.adjusted(0, caption.height() / 2, 0, 0);
+      case SC_GroupBoxContents:
+        return option->rect.adjusted(kBorder, caption.height(), -kBorder, -kBorder);
+      default:
+        return QProxyStyle::subControlRect(control, option, part, widget);
+    }
+  }
+
+  // The border itself, an etched line: the base style would move it down by
+  // a caption's height of its own.
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+    if (element == PE_FrameGroupBox)
+      qDrawShadeRect(painter, option->rect, option->palette, true, 1, 0);
+    else
+      QProxyStyle::drawPrimitive(element, option, painter, widget);
+  }
+
+  void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                          QPainter* painter, const QWidget* widget) const override {
+    const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(option);
+    if (control != CC_GroupBox || !box) {
+      QProxyStyle::drawComplexControl(control, option, painter, widget);
+      return;
+    }
+    QStyleOptionGroupBox part = *box;
+    part.subControls = box->subControls & SC_GroupBoxFrame;
+    QProxyStyle::drawComplexControl(control, &part, painter, widget);
+    if (box->text.isEmpty()) return;
+    // The caption's background hides the border behind it.
+    const QRect caption = subControlRect(control, option, SC_GroupBoxLabel, widget);
+    painter->fillRect(caption.adjusted(-kCaptionPadding, 0, kCaptionPadding, 0),
+                      box->palette.window());
+    part.subControls = box->subControls & SC_GroupBoxLabel;
+    QProxyStyle::drawComplexControl(control, &part, painter, widget);
+  }
+
+ private:
+  static constexpr int kBorder = 2;
+  static constexpr int kCaptionLeft = 8;     // the caption starts a little in from the edge
+  static constexpr int kCaptionPadding = 2;  // border left out on either side of it
+
+  // The caption's text.
+  static QRect caption_rect(const QStyleOptionComplex* option, const QWidget* widget) {
+    const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(option);
+    const QFontMetrics metrics = widget ? widget->fontMetrics() : option->fontMetrics;
+    const int width =
+        box && !box->text.isEmpty() ? metrics.horizontalAdvance(QString(box->text).remove('&')) : 0;
+    return QRect(option->rect.left() + kCaptionLeft, option->rect.top(), width, metrics.height());
+  }
+};
+
+QStyle& caption_on_border_style() {
+  // Lives as long as the program: widgets do not own the style they are given.
+  static auto* style = new CaptionOnBorderStyle;
+  return *style;
+}
+
 QStyle& compact_option_style() {
   // Lives as long as the program: widgets do not own the style they are given.
   static auto* style = new CompactOptionStyle;
@@ -56,6 +131,12 @@ template <class Widget>
 Widget* place(Widget* widget, int left, int top, int width, int height) {
   widget->setGeometry(twips_rect(left, top, width, height));
   return widget;
+}
+
+QGroupBox* frame(QWidget* client, const char* caption, int left, int top, int width, int height) {
+  auto* box = place(new QGroupBox(caption, client), left, top, width, height);
+  box->setStyle(&caption_on_border_style());
+  return box;
 }
 
 QRadioButton* option(QWidget* frame, const char* caption, int left, int top, int width,
@@ -79,12 +160,12 @@ QLabel* label(QWidget* client, const char* caption, int left, int top, int width
 void build_client(Form1Controls& c) {
   QWidget* client = c.client;
   // In the window's control order: later controls are drawn above earlier ones.
-  c.Frame3 = place(new QGroupBox("Action:", client), 3120, 960, 1335, 975);
+  c.Frame3 = frame(client, "Action:", 3120, 960, 1335, 975);
   c.Option6 = option(c.Frame3, "Join", 240, 600, 735, 255);
   c.Option5 = option(c.Frame3, "Split", 240, 240, 615, 255);
 
   c.size = place(new QLineEdit(client), 3480, 3600, 615, 285);
-  c.Frame2 = place(new QGroupBox("Split file size:", client), 3120, 2400, 1935, 1695);
+  c.Frame2 = frame(client, "Split file size:", 3120, 2400, 1935, 1695);
   c.Option1 = option(c.Frame2, "2.88 M", 120, 240, 855, 255);
   c.Option9 = option(c.Frame2, "1.7 M", 120, 480, 855, 255);
   c.Option2 = option(c.Frame2, "1.44 M", 120, 720, 855, 255);

@@ -1,0 +1,202 @@
+// A run the user stops halfway (the stop request seen after a yield): it
+// ends as a failure does, with no box, and leaves no output that would look
+// finished; the files it read stay as they were.
+
+#include "platform/channels.h"
+#include "platform/disk_free.h"
+#include "platform/drive_map.h"
+#include "tests/support/engine_fixture.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::random_bytes;
+using testing_support::Reply;
+
+constexpr const char* kBlank13 = "             ";
+
+class StopTest : public testing_support::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    platform::set_free_space_source([](char) { return std::int64_t{1} << 40; });
+  }
+
+  // The stop is asked for during yield number AT.
+  void stop_at_yield(int at) {
+    dialogs.on_yield = [this, at] { dialogs.stop = dialogs.yields == at; };
+  }
+
+  // The final reset alone: the selection stays, the lists are not re-read.
+  void expect_final_reset(const std::string& source_path) const {
+    EXPECT_EQ(form.source_path, source_path);
+    EXPECT_EQ(window.lists_reread, 0);
+    EXPECT_EQ(window.status, kBlank13);
+    ASSERT_FALSE(window.progress_history.empty());
+    EXPECT_EQ(window.progress_history.back(), 0.0f);
+    EXPECT_EQ(dialogs.pointers.back(), ui::Pointer::kArrow);
+    for (int channel = 1; channel <= 4; ++channel)
+      EXPECT_FALSE(platform::channels().is_open(channel)) << channel;
+    EXPECT_EQ(dialogs.pending(), 0u);
+  }
+
+  std::vector<std::string> log_lines() const {
+    std::vector<std::string> lines;
+    const std::string text = read_file("c:\\wparvix95.log");
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t end = text.find("\r\n", at);
+      lines.push_back(text.substr(at, end - at));
+      at = end == std::string::npos ? text.size() : end + 2;
+    }
+    return lines;
+  }
+};
+
+// 150,000 bytes in split files of 51,200 (ten blocks, five yields each).
+TEST_F(StopTest, ASplitStoppedHalfwayLeavesNoSplitFileAndTheSourceAsItWas) {
+  const struct {
+    const char* what;
+    bool raw;
+    int stop_at;
+  } cases[] = {
+      {"in the first split file", false, 2},
+      {"in the second split file", false, 8},
+      {"in the last split file of a raw split", true, 12},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(host("c:\\dest"));
+    make_dir("c:\\dest");
+    write_file("c:\\dest\\keep.txt", "not this run's");
+    const std::string source = random_bytes(150'000, 5);
+    write_file("c:\\src\\data.bin", source);
+    select("data.bin");
+    window.size = ui::SizeOption::kKb;
+    window.size_box = "50";
+    window.raw_split = c.raw;
+    window.delete_orig = true;  // a stopped split never gets that far
+    dialogs = {};
+    dialogs.script({Reply::yes()});
+    stop_at_yield(c.stop_at);
+    window.progress_history.clear();
+
+    go();
+
+    EXPECT_EQ(dialogs.yields, c.stop_at);
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{
+                                   "Do you want to create  3 split files of 51,200 bytes each?"});
+    EXPECT_EQ(list_dir("c:\\dest"), std::vector<std::string>{"keep.txt"});
+    EXPECT_TRUE(read_file("c:\\src\\data.bin") == source);
+    expect_final_reset("c:\\src\\data.bin");
+  }
+}
+
+TEST_F(StopTest, TheStopIsLogged) {
+  write_file("c:\\src\\data.bin", random_bytes(150'000, 5));
+  select("data.bin");
+  window.size = ui::SizeOption::kKb;
+  window.size_box = "50";
+  start_logging();
+  dialogs.script({Reply::yes()});
+  stop_at_yield(3);
+
+  go();
+
+  const auto lines = log_lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "Stopped at the user's request.");
+  EXPECT_EQ(list_dir("c:\\dest"), std::vector<std::string>{});
+}
+
+// A floppy set: the disks already taken out cannot be looked at; only the
+// split file on the disk in the drive goes.
+TEST_F(StopTest, AFloppySplitRemovesOnlyWhatIsOnTheDiskInTheDrive) {
+  const fs::path first = add_drive('a');
+  const fs::path second = root_ / "disk2";
+  fs::create_directories(second);
+  write_file("a:\\other.txt", "the user's");
+  window.destination_directory = "a:\\";
+  write_file("c:\\src\\data.bin", random_bytes(150'000, 5));
+  select("data.bin");
+  window.size = ui::SizeOption::kKb;
+  window.size_box = "50";
+  dialogs.script(
+      {Reply::yes(), Reply::yes(), Reply::ok([&] { platform::map_drive('a', second); })});
+  stop_at_yield(7);  // in the second split file, on the second disk
+
+  go();
+
+  std::vector<std::string> on_first;
+  for (const auto& entry : fs::directory_iterator(first))
+    on_first.push_back(entry.path().filename().string());
+  std::sort(on_first.begin(), on_first.end());
+  EXPECT_EQ(on_first, (std::vector<std::string>{"data.001", "other.txt"}));
+  EXPECT_TRUE(fs::is_empty(second));
+  expect_final_reset("c:\\src\\data.bin");
+}
+
+// A header set of three split files, 60,000 data bytes each but the last.
+class StopJoinTest : public StopTest {
+ protected:
+  void SetUp() override {
+    StopTest::SetUp();
+    window.split = false;
+    data = random_bytes(150'000, 9);
+    write_file("c:\\src\\set.001", "data.bin   150000/" + data.substr(0, 60'000));
+    write_file("c:\\src\\set.002", data.substr(60'000, 60'000));
+    write_file("c:\\src\\set.003", data.substr(120'000));
+    for (int n = 1; n <= 3; ++n) before.push_back(read_file(piece(n)));
+    select("set.001");
+  }
+  static std::string piece(int n) { return "c:\\src\\set.00" + std::to_string(n); }
+
+  std::string data;
+  std::vector<std::string> before;
+};
+
+TEST_F(StopJoinTest, AJoinStoppedHalfwayLeavesNoRebuiltFileAndKeepsTheSet) {
+  for (const bool existed : {false, true}) {
+    SCOPED_TRACE(existed ? "over a file the user let it overwrite" : "a new file");
+    if (existed) write_file("c:\\dest\\data.bin", "old");
+    dialogs = {};
+    if (existed) dialogs.script({Reply::yes()});
+    stop_at_yield(8);  // in the second split file
+
+    go();
+
+    EXPECT_EQ(dialogs.yields, 8);
+    // Nothing half-made; an older file of that name is as it was.
+    EXPECT_EQ(list_dir("c:\\dest"),
+              existed ? std::vector<std::string>{"data.bin"} : std::vector<std::string>{});
+    if (existed) {
+      EXPECT_EQ(read_file("c:\\dest\\data.bin"), "old");
+    }
+    for (int n = 1; n <= 3; ++n) EXPECT_TRUE(read_file(piece(n)) == before[n - 1]) << n;
+    expect_final_reset("c:\\src\\set.001");
+  }
+}
+
+TEST_F(StopJoinTest, TheDataOfSplitFilesAlreadyDeletedIsKept) {
+  window.delete_split = true;
+  dialogs.script({Reply::ok()});  // where that data is kept
+  stop_at_yield(8);  // in the second split file; the first is deleted by then
+
+  go();
+
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0].title, "Warning");
+  EXPECT_FALSE(exists(piece(1)));
+  const auto kept = list_dir("c:\\dest");
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_TRUE(read_file("c:\\dest\\" + kept[0]) == data.substr(0, 60'000));
+  EXPECT_TRUE(read_file(piece(2)) == before[1]);
+  EXPECT_TRUE(read_file(piece(3)) == before[2]);
+  expect_final_reset("c:\\src\\set.001");
+}
+
+}  // namespace
