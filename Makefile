@@ -4,7 +4,9 @@
 BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 
-.PHONY: all deps configure build test run bench fuzz sanitize clean
+PREFIX ?= /usr/local
+
+.PHONY: all deps configure build test run bench fuzz sanitize install package clean
 
 all: build
 
@@ -42,6 +44,16 @@ sanitize: deps
 	cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/hardening/leak_suppressions.txt \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j2
+
+# Installs into PREFIX (DESTDIR is honoured).
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package, and the checks a distribution would make of it.
+package: build
+	@scripts/install-deps.sh package
+	cd $(BUILD) && cpack
+	@scripts/check-package.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD)

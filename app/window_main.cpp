@@ -1,5 +1,6 @@
 // The window program: any command-line argument turns the diagnostic log on.
 
+#include "parvix_version.h"
 #include "platform/home_setup.h"
 #include "platform/process.h"
 #include "window/qt/main_window.h"
@@ -18,8 +19,8 @@ int main(int argc, char** argv) {
   int qt_argc = 1;
   char* qt_argv[] = {argv[0], nullptr};
   QApplication application(qt_argc, qt_argv);
-  // The program's own helpers (deltree) are found beside it.
-  platform::prepend_to_search_path(platform::executable_folder());
+  // The program's own helpers (deltree): installed, or beside it in a build.
+  platform::put_helpers_on_search_path(parvix::kHelperFolderFromExecutable);
   platform::settle_parvix_home();
 
   ui::Form1 window;

@@ -70,4 +70,13 @@ std::string executable_folder() {
   return ec ? std::string(".") : exe.parent_path().string();
 }
 
+void put_helpers_on_search_path(const std::string& folder_from_executable) {
+  const std::filesystem::path own = executable_folder();
+  prepend_to_search_path(own.string());
+  std::error_code ec;
+  const auto installed = std::filesystem::weakly_canonical(own / folder_from_executable, ec);
+  if (!ec && std::filesystem::is_directory(installed, ec))
+    prepend_to_search_path(installed.string());
+}
+
 }  // namespace platform

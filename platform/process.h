@@ -22,4 +22,10 @@ void prepend_to_search_path(const std::string& folder);
 // The folder that holds the running executable.
 std::string executable_folder();
 
+// Puts the folders of the program's own helper programs (deltree) first on
+// the search path: FOLDER_FROM_EXECUTABLE, relative to the running
+// executable's folder, where an installed program keeps them (when it is
+// there), then the executable's own folder, where a build puts them.
+void put_helpers_on_search_path(const std::string& folder_from_executable);
+
 }  // namespace platform

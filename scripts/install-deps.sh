@@ -4,6 +4,7 @@
 #   scripts/install-deps.sh run     the above, and a virtual display for the window
 #   scripts/install-deps.sh bench   the above, and /usr/bin/time for the measurements
 #   scripts/install-deps.sh fuzz    the above, and clang with its fuzzing runtime
+#   scripts/install-deps.sh package the above, and the .deb's tools and checkers
 # Several groups may be named at once. Idempotent: prints nothing and
 # touches nothing when every package is there.
 set -euo pipefail
@@ -12,7 +13,7 @@ set -euo pipefail
 test_packages=(
   g++ cmake ninja-build make pkg-config
   qt6-base-dev libgtest-dev libgmock-dev
-  libsimpleini-dev libcli11-dev libssl-dev libmount-dev
+  libsimpleini-dev libcli11-dev libssl-dev libmount-dev nlohmann-json3-dev
   zip tar
 )
 # xvfb-run (it needs xauth) when there is no display; imagemagick's import
@@ -20,6 +21,9 @@ test_packages=(
 run_packages=(xvfb xauth imagemagick)
 bench_packages=(time)
 fuzz_packages=(clang libclang-rt-dev)
+# make package: the .deb (dpkg-shlibdeps, file) and the checks a
+# distribution makes of it.
+package_packages=(dpkg-dev file desktop-file-utils appstream lintian)
 
 packages=("${test_packages[@]}")
 for group in "${@:-test}"; do
@@ -28,8 +32,9 @@ for group in "${@:-test}"; do
     run) packages+=("${run_packages[@]}") ;;
     bench) packages+=("${bench_packages[@]}") ;;
     fuzz) packages+=("${fuzz_packages[@]}") ;;
+    package) packages+=("${package_packages[@]}") ;;
     *)
-      echo "usage: $0 [test|run|bench|fuzz]..." >&2
+      echo "usage: $0 [test|run|bench|fuzz|package]..." >&2
       exit 2
       ;;
   esac

@@ -1,6 +1,8 @@
 #pragma once
 // The window state that outlives one Go command.
 
+#include "parvix_version.h"
+
 #include <cstdint>
 #include <string>
 
@@ -18,7 +20,8 @@ struct FormState {
   std::int16_t logging = 0;
   // The program's current directory at start-up (DOS path).
   std::string start_dir;
-  std::string version = "1.5";
+  // The version the caption and About show (set in CMake).
+  std::string version = parvix::kVersion;
 };
 
 }  // namespace ui

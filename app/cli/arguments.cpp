@@ -1,7 +1,10 @@
 #include "app/cli/arguments.h"
 
 #include "app/cli/exit_status.h"
+#include "app/cli/first_split_file.h"
 #include "app/cli/size_argument.h"
+#include "app/cli/tool_messages.h"
+#include "parvix_version.h"
 
 #include <CLI/CLI.hpp>
 #include <filesystem>
@@ -17,15 +20,16 @@ const CLI::Validator kSizeValidator(
     },
     "SIZE");
 
-// The window's file list shows only "*.001" files while Join is chosen
-// (".001" itself is the first split file of a name that begins with ".").
-const CLI::Validator kFirstSplitFile(
+// Any split file of a set: the one a user sees (data.003) names the set that
+// begins with data.001 (".001" itself is the first split file of a name that
+// begins with ".").
+const CLI::Validator kSplitFile(
     [](std::string& text) {
-      return std::filesystem::path(text).filename().string().ends_with(".001")
+      return first_split_file_of(text)
                  ? std::string()
-                 : "'" + text + "' is not a first split file (a name ending in .001)";
+                 : "'" + text + "' is not a split file (a name ending in .001, .002, ...)";
     },
-    "FIRST.001");
+    "SPLIT_FILE");
 
 void add_answer_flags(CLI::App& command, CliRequest& request) {
   auto* yes = command.add_flag_callback(
@@ -55,6 +59,8 @@ ParsedArguments parse_arguments(int argc, const char* const* argv) {
 
   CLI::App app("Cuts a file into numbered split files and joins such a set back.", "parvix-cli");
   app.require_subcommand(1);
+  app.set_version_flag("--version", std::string(kToolName) + " " + parvix::kVersion,
+                       "print the version and exit");
   app.footer(
       "Exit status: 0 done; 1 refused, declined or failed; 2 usage, or a question nobody "
       "could answer.");
@@ -82,10 +88,12 @@ ParsedArguments parse_arguments(int argc, const char* const* argv) {
                   "answer Yes to \"Erase ALL data on floppy disk?\"");
   add_log_flag(*split, request);
 
-  auto* join = app.add_subcommand("join", "rebuild the file of the set that begins with FIRST.001");
-  join->add_option("FIRST.001", request.file, "the first split file of the set")
+  auto* join = app.add_subcommand(
+      "join", "rebuild the file of the set SPLIT_FILE belongs to, starting from its .001");
+  join->add_option("SPLIT_FILE", request.file,
+                   "any split file of the set (data.001, data.003, ...)")
       ->required()
-      ->check(CLI::ExistingFile & kFirstSplitFile);
+      ->check(CLI::ExistingFile & kSplitFile);
   add_to_option(*join, to);
   join->add_option_function<std::string>(
       "--name", [&request](const std::string& name) { request.name = name; },
@@ -96,10 +104,12 @@ ParsedArguments parse_arguments(int argc, const char* const* argv) {
   add_log_flag(*join, request);
 
   auto* info = app.add_subcommand(
-      "info", "describe the set that begins with FIRST.001; writes nothing (exit 0 when complete)");
-  info->add_option("FIRST.001", request.file, "the first split file of the set")
+      "info", "describe the set SPLIT_FILE belongs to; writes nothing (exit 0 when complete)");
+  info->add_option("SPLIT_FILE", request.file,
+                   "any split file of the set (data.001, data.003, ...)")
       ->required()
-      ->check(CLI::ExistingFile & kFirstSplitFile);
+      ->check(CLI::ExistingFile & kSplitFile);
+  info->add_flag("--json", request.json, "print the report as one JSON object");
 
   try {
     app.parse(argc, argv);
@@ -111,6 +121,7 @@ ParsedArguments parse_arguments(int argc, const char* const* argv) {
   if (split->parsed()) request.command = Command::kSplit;
   if (join->parsed()) request.command = Command::kJoin;
   if (info->parsed()) request.command = Command::kInfo;
+  if (request.command != Command::kSplit) request.file = *first_split_file_of(request.file);
   if (!to.empty()) request.to = to;
   return ParsedArguments{request, kExitDone};
 }

@@ -7,17 +7,19 @@
 #include "app/cli/terminal.h"
 #include "app/cli/tool_messages.h"
 #include "app/cli/usage_error.h"
+#include "parvix_version.h"
 #include "platform/errors.h"
 #include "platform/home_setup.h"
 #include "platform/process.h"
 
 #include <cstdio>
+#include <filesystem>
 
 namespace cli {
 
 int run_cli(int argc, const char* const* argv) {
-  // The floppy erase starts "deltree": ours lies beside this executable.
-  platform::prepend_to_search_path(platform::executable_folder());
+  // The floppy erase starts "deltree": ours, installed or beside this executable.
+  platform::put_helpers_on_search_path(parvix::kHelperFolderFromExecutable);
   platform::settle_parvix_home();
 
   const ParsedArguments parsed = parse_arguments(argc, argv);
@@ -25,6 +27,12 @@ int run_cli(int argc, const char* const* argv) {
   const CliRequest& request = *parsed.request;
 
   Terminal terminal(stdin, stderr);
+  // A join needs the set's first split file; info reports it missing.
+  std::error_code ec;
+  if (request.command == Command::kJoin && !std::filesystem::exists(request.file, ec)) {
+    print_note(terminal, "the first split file of the set, " + request.file + ", is missing");
+    return kExitRefused;
+  }
   try {
     if (request.command == Command::kInfo) return run_info(request, stdout);
     return run_go(request, terminal);

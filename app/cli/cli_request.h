@@ -27,6 +27,7 @@ struct CliRequest {
   bool erase_floppy = false;
   std::optional<std::string> name;  // the raw join's file name
   bool log = false;
+  bool json = false;  // info: one JSON object instead of the text report
 };
 
 }  // namespace cli

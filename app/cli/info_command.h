@@ -1,5 +1,5 @@
 #pragma once
-// `info FIRST.001`: describes a set without writing or creating anything.
+// `info SPLIT_FILE`: describes a set without writing or creating anything.
 
 #include "app/cli/cli_request.h"
 
@@ -7,7 +7,7 @@
 
 namespace cli {
 
-// Prints the report of REQUEST's set to OUT; returns the exit status. Throws
+// Prints the report of REQUEST's set to OUT, as text or as JSON; returns the exit status. Throws
 // UsageError for a path on no mapped drive and platform::Error when a split
 // file cannot be read.
 int run_info(const CliRequest& request, std::FILE* out);

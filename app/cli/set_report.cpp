@@ -1,6 +1,6 @@
 #include "app/cli/set_report.h"
 
-#include "app/cli/exit_status.h"
+#include "app/cli/set_verdict.h"
 #include "engine/join_names.h"
 
 #include <algorithm>
@@ -39,54 +39,6 @@ void print_split_files(const SetInspection& set, std::FILE* out) {
   }
 }
 
-bool found_above(const SetInspection& set, int number) {
-  return !set.found.empty() && set.found.back().number > number;
-}
-
-// What the join would find: the verdict after "Complete: ", and whether the
-// set is whole.
-std::pair<std::string, bool> verdict(const SetInspection& set) {
-  const engine::SetCheck& check = set.check;
-  const std::string name = engine::join_split_file_name(set.base, check.number);
-  switch (check.fault) {
-    case engine::SetFault::kMissing:
-      // Beyond the highest split file there: the set is cut short.
-      if (set.header && check.number > 1 && !found_above(set, check.number))
-        return {"no, the data bytes (" + std::to_string(check.bytes_before) +
-                    ") fall short of the stored size (" + std::to_string(set.header->size) +
-                    "): split file " + name + " is missing",
-                false};
-      return {"no, split file " + name + " is missing", false};
-    case engine::SetFault::kEmpty:
-      return {"no, split file " + name + " holds no data", false};
-    case engine::SetFault::kNotRegular:
-      return {"no, split file " + name + " is not a regular file", false};
-    case engine::SetFault::kPastStoredSize:
-      return {"no, with split file " + name + " the data bytes go past the stored size (" +
-                  std::to_string(set.header->size) + ")",
-              false};
-    case engine::SetFault::kNone:
-      break;
-  }
-  if (!set.header) {
-    // A join stops at the first missing or empty number; when split files
-    // follow it, the set has a gap.
-    if (found_above(set, check.number + 1))
-      return {"no, split file " + engine::join_split_file_name(set.base, check.number + 1) +
-                  (std::any_of(set.found.begin(), set.found.end(),
-                               [&](const auto& file) { return file.number == check.number + 1; })
-                       ? " holds no data"
-                       : " is missing"),
-              false};
-    return {"cannot be checked, a raw set stores no size; its numbers run from " +
-                engine::join_split_file_name(set.base, 1) + " to " + name + " without a gap",
-            true};
-  }
-  if (found_above(set, check.number))
-    return {"yes; the split files after " + name + " are not part of the set", true};
-  return {"yes", true};
-}
-
 }  // namespace
 
 int print_set_report(const SetInspection& set, std::FILE* out) {
@@ -97,10 +49,10 @@ int print_set_report(const SetInspection& set, std::FILE* out) {
   }
   print_split_files(set, out);
   print_line(out, "Data bytes in all: " + std::to_string(set.data_bytes));
-  const auto [text, whole] = verdict(set);
-  print_line(out, "Complete: " + text);
+  const SetVerdict verdict = verdict_on(set);
+  print_line(out, "Complete: " + verdict_text(verdict));
   std::fflush(out);
-  return whole ? kExitDone : kExitRefused;
+  return verdict.exit_status;
 }
 
 }  // namespace cli

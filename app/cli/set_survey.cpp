@@ -26,7 +26,8 @@ std::vector<SplitFileFound> split_files_in(const std::string& folder, const std:
     if (!engine::is_split_file_name_of(name, base)) continue;
     std::error_code not_a_file;
     const bool regular = entry.is_regular_file(not_a_file);
-    found.push_back(SplitFileFound{std::stoi(name.substr(base.size() + 1)), name, regular, 0});
+    found.push_back(
+        SplitFileFound{std::stoi(name.substr(base.size() + 1)), name, regular, 0, std::nullopt});
   }
   if (ec) throw platform::Error::from_errno(ec.value());
   std::sort(found.begin(), found.end(),

@@ -17,6 +17,9 @@ struct SplitFileFound {
   std::string name;
   bool regular = true;          // false: a fifo, a device, a folder
   std::int64_t data_bytes = 0;  // the file's length, less the header record in 001
+  // Whether the file's bytes match its line in the set's checksum file (no
+  // line counts as a mismatch); nullopt when the set has no checksum file.
+  std::optional<bool> checksum_matches;
 };
 
 struct SetInspection {
@@ -28,6 +31,7 @@ struct SetInspection {
   // The set as a join takes it (the same rule): a header set checked against
   // its stored size, a raw set up to its first missing or empty number.
   engine::SetCheck check;
+  std::optional<std::string> checksum_file;  // its name, when the set has one
 };
 
 // Inspects the set whose first split file is FIRST_DOS_PATH: the split files

@@ -69,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
 // Command lines that cannot be carried out as typed.
 TEST_F(CliTest, UsageErrorsEndWithStatusTwoBeforeAnythingIsWritten) {
   write_random_file("c:\\src\\data.bin", 25'000);
-  write_random_file("c:\\src\\data.001", 100);
+  for (const char* name : {"data.001", "data.000", "data.01", "data.0001"})
+    write_random_file(std::string("c:\\src\\") + name, 100);
   const std::string outside_file = (root_ / "outside.bin").string();
   std::ofstream(outside_file) << "not on any drive";
   const std::string outside_folder = root_.string();
@@ -90,10 +91,13 @@ TEST_F(CliTest, UsageErrorsEndWithStatusTwoBeforeAnythingIsWritten) {
       {"destination on no drive",
        {"split", "data.bin", "--to", outside_folder, "--yes"},
        "is on no mapped drive"},
-      {"join of a file that is not a first split file",
+      {"join of a file that is not a split file",
        {"join", "data.bin", "--yes"},
-       "is not a first split file"},
-      {"info of a file that is not a first split file", {"info", "data.bin"}, "not a first split"},
+       "'data.bin' is not a split file (a name ending in .001, .002, ...)"},
+      {"info of a file that is not a split file", {"info", "data.bin"}, "is not a split file"},
+      {"number 000", {"info", "data.000"}, "is not a split file"},
+      {"number of two digits", {"info", "data.01"}, "is not a split file"},
+      {"number with a leading zero past three digits", {"info", "data.0001"}, "is not a split"},
       {"unknown option", {"join", "data.001", "--size", "1.44M"}, "--size"},
   };
   for (const Usage& usage : cases) {
@@ -104,7 +108,8 @@ TEST_F(CliTest, UsageErrorsEndWithStatusTwoBeforeAnythingIsWritten) {
     EXPECT_TRUE(run.out.empty()) << run.out;
   }
   EXPECT_TRUE(list_dir("c:\\out").empty());
-  EXPECT_EQ(list_dir("c:\\src"), (std::vector<std::string>{"data.001", "data.bin"}));
+  EXPECT_EQ(list_dir("c:\\src"),
+            (std::vector<std::string>{"data.000", "data.0001", "data.001", "data.01", "data.bin"}));
 }
 
 TEST_F(CliTest, HelpDescribesEachCommand) {
@@ -113,14 +118,14 @@ TEST_F(CliTest, HelpDescribesEachCommand) {
     std::vector<std::string> mentions;
   };
   const Help cases[] = {
-      {{"--help"}, {"split", "join", "info", "Exit status"}},
+      {{"--help"}, {"split", "join", "info", "--version", "Exit status"}},
       {{"split", "--help"},
        {"parvix-cli split", "--to", "--size", "2.88M|1.7M|1.44M|1.2M|720K|360K|<n>MEG|<n>KB",
         "--raw", "--delete-source", "--yes", "--no", "--erase-floppy", "--log"}},
       {{"join", "--help"},
-       {"parvix-cli join", "FIRST.001", "--to", "--name", "--delete-pieces", "--yes", "--no",
+       {"parvix-cli join", "SPLIT_FILE", "--to", "--name", "--delete-pieces", "--yes", "--no",
         "--log"}},
-      {{"info", "--help"}, {"parvix-cli info", "FIRST.001"}},
+      {{"info", "--help"}, {"parvix-cli info", "SPLIT_FILE", "--json"}},
   };
   for (const Help& help : cases) {
     SCOPED_TRACE(help.args.back());

@@ -1,5 +1,6 @@
 // The "Settings" menu, Help, About, Exit and the title-bar close.
 
+#include "parvix_version.h"
 #include "platform/process.h"
 #include "tests/window/window_fixture.h"
 
@@ -119,10 +120,10 @@ TEST_F(WindowTest, AboutBox) {
   dialogs.script({Reply::ok()});
   c().about->trigger();
   ASSERT_EQ(dialogs.boxes.size(), 1u);
-  EXPECT_EQ(dialogs.boxes[0].text,
-            "Parvix for Windows 95 - ver. 1.5\n"
-            "Splits large files into pieces and joins them back.\n\n"
-            "The Parvix authors\n\n");
+  EXPECT_EQ(dialogs.boxes[0].text, std::string("Parvix for Windows 95 - ver. ") + parvix::kVersion +
+                                       "\n"
+                                       "Splits large files into pieces and joins them back.\n\n"
+                                       "The Parvix authors\n\n");
   EXPECT_EQ(dialogs.boxes[0].style, 64);
   EXPECT_EQ(dialogs.boxes[0].title, std::nullopt);
 }

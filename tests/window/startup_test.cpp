@@ -1,6 +1,7 @@
 // Start-up: the first-start state, the stored options, the two directory
 // restores with their fall-backs, the log switch and the placement.
 
+#include "parvix_version.h"
 #include "platform/channels.h"
 #include "platform/current_dir.h"
 #include "tests/window/window_fixture.h"
@@ -40,10 +41,12 @@ TEST_F(WindowTest, FirstStartState) {
   EXPECT_FALSE(c().delete_orig->isChecked());
   EXPECT_FALSE(c().delete_split->isChecked());
   EXPECT_FALSE(c().raw_split->isChecked());
-  EXPECT_EQ(window->windowTitle(), "Parvix for Windows 95 - ver. 1.5");
+  EXPECT_EQ(
+      window->windowTitle(),
+      QString::fromStdString(std::string("Parvix for Windows 95 - ver. ") + parvix::kVersion));
   EXPECT_EQ(form().source_path, "");
   EXPECT_EQ(form().start_dir, "c:\\");
-  EXPECT_EQ(form().version, "1.5");
+  EXPECT_EQ(form().version, parvix::kVersion);
   EXPECT_EQ(form().logging, 0);
   EXPECT_EQ(c().Dir1->path(), "c:\\");
   EXPECT_EQ(c().Dir2->path(), "c:\\");

@@ -1,6 +1,7 @@
 // Form1's start-up: the fifteen steps before the window is first shown, with
 // the settings they load and the fall-backs of the two directory restores.
 
+#include "parvix_version.h"
 #include "platform/current_dir.h"
 #include "platform/errors.h"
 #include "window/log_activation.h"
@@ -43,7 +44,7 @@ void Form1::load(const std::vector<std::string>& arguments) {
     form_.start_dir = "c:\\";
   }
   c_.File1->set_pattern("*.*");
-  form_.version = "1.5";
+  form_.version = parvix::kVersion;
   activate_log(arguments, form_, log_, dialogs_);
   load_flags();
   setWindowTitle(QString::fromStdString("Parvix for Windows 95 - ver. " + form_.version));
