@@ -263,7 +263,9 @@ TEST_P(FloppyDisks, EachDiskIsAskedAbout) {
       if (!fs::exists(disks[i] / name)) continue;
       std::ifstream in(disks[i] / name, std::ios::binary);
       const std::string now(std::istreambuf_iterator<char>(in), {});
-      if (now != bytes) EXPECT_TRUE(name == "d.001" && first_disk_asked && i == 0) << name;
+      if (now != bytes) {
+        EXPECT_TRUE(name == "d.001" && first_disk_asked && i == 0) << name;
+      }
     }
   }
 }
@@ -283,8 +285,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {kInsertBox, "ok"},
                   {kThreeFilesBox, "ok"}},
                  {{"d.001"}, {"d.002"}, {"d.002"}, {"d.003"}}},
-        // Yes for the last disk: its stale d.004 and d.bat go; d.005 on
-        // disk 2, asked about too but no longer in the drive, stays.
+        // Yes for the last disk: its stale d.004 goes (d.bat is no rejoin
+        // batch file of ours, so it stays); d.005 on disk 2, asked about too
+        // but no longer in the drive, stays.
         DiskCase{"YesCleansOnlyTheDiskItWasAskedFor",
                  2500,
                  {{}, {{"d.005", "old five"}}, {{"d.004", "old four"}, {"d.bat", "old batch"}}},
@@ -293,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {kInsertBox, "ok"},
                   {kReplaceBox, "yes"},
                   {kThreeFilesBox, "ok"}},
-                 {{"d.001"}, {"d.002", "d.005"}, {"d.003"}}},
+                 {{"d.001"}, {"d.002", "d.005"}, {"d.003", "d.bat"}}},
         // Disk 1's Yes is no answer for the last disk: its d.bat stays.
         DiskCase{"TheFirstDisksAnswerCleansNoOtherDisk",
                  2500,
