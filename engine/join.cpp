@@ -195,7 +195,7 @@ void Join::delete_split_file_if_present(bool present) {
   op_.attempt([&] { channels().close(kSplitChannel); });
   // After a bad-disk error the length that made it look empty may be wrong.
   if (present && !op_.disk_error_reported())
-    op_.attempt([&] { platform::delete_file(split_path_); });
+    op_.attempt("Deleting", split_path_, [&] { platform::delete_file(split_path_); });
 }
 
 void Join::finish_raw_join_at_empty_split_file() {
@@ -486,7 +486,7 @@ void Join::delete_joined_split_file() {
   const std::string& holder = committed_ ? form_.output_path : temp_path_;
   op_.attempt([&] { confirm_file_holds(channels(), kRebuiltChannel, holder, running_total_); });
   if (!may_delete_split_files()) return;
-  op_.attempt([&] { platform::delete_file(split_path_); });
+  op_.attempt("Deleting", split_path_, [&] { platform::delete_file(split_path_); });
   split_files_deleted_ = true;
   bytes_of_deleted_ = running_total_;
   first_remaining_ = piece_number_ + 1;

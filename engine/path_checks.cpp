@@ -51,7 +51,7 @@ void refuse_unless_writable_path(Operation& operation, const std::string& path) 
 void make_way_for_new_file(Operation& operation, const std::string& path) {
   refuse_unless_writable_path(operation, path);
   if (operation.attempt([&] { return platform::is_symbolic_link(path); }))
-    operation.attempt([&] { platform::delete_file(path); });
+    operation.attempt("Deleting", path, [&] { platform::delete_file(path); });
 }
 
 }  // namespace engine

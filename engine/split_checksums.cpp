@@ -52,7 +52,7 @@ void remove_old_checksum_file(Operation& op, const std::string& destination,
   const std::string path = checksum_file_path(destination, base);
   if (!op.attempt([&] { return platform::file_exists(path); })) return;
   op.log("Removing old checksum file: " + path);
-  op.attempt([&] { platform::delete_file(path); });
+  op.attempt("Deleting", path, [&] { platform::delete_file(path); });
 }
 
 }  // namespace engine

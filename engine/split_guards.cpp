@@ -27,7 +27,7 @@ void remove_if_stale(Operation& operation, const std::string& path, const std::s
                      const std::function<bool(const std::string&)>& asked_about) {
   if (!platform::file_exists(path) || platform::same_file(path, source_path)) return;
   if (!asked_about(path)) return;
-  operation.attempt([&] { platform::delete_file(path); });
+  operation.attempt("Deleting", path, [&] { platform::delete_file(path); });
 }
 
 // The numbers from 1 to LAST whose split file may exist in DESTINATION: those

@@ -98,6 +98,23 @@ TEST_F(OperationNotice, AJoinErrorNamesItsSplitFile) {
   EXPECT_TRUE(read_file("c:\\src\\data.bin") == source);
 }
 
+TEST_F(OperationNotice, AJoinDeletionErrorNamesTheSplitFile) {
+  write_file("c:\\src\\data.001", "data.bin   30000/" + source.substr(0, 20480));
+  write_file("c:\\src\\data.002", source.substr(20480));
+  select("data.001");
+  window.split = false;
+  window.delete_split = true;
+  platform::inject_fault(FaultOp::kDelete, 1, EACCES);
+  dialogs.script({Reply::ok(), Reply::ok()});
+
+  go();
+
+  ASSERT_FALSE(dialogs.boxes.empty());
+  EXPECT_EQ(dialogs.boxes[0].text, "Error # 70 : Permission denied.");
+  EXPECT_EQ(notices, std::vector<std::string>{"Deleting 'c:\\src\\data.001' failed."});
+  EXPECT_TRUE(read_file("c:\\src\\data.001").size() > 20480);
+}
+
 TEST_F(OperationNotice, AShortenedStoredNameIsSaid) {
   const std::string name = std::string(246, 'n') + ".bin";
   write_file("c:\\src\\" + name, source);
