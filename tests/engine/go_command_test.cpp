@@ -25,17 +25,6 @@ class GoCommandTest : public testing_support::EngineTest {
     window.size = ui::SizeOption::kKb;
     window.size_box = "20";  // two split files, several blocks each
   }
-
-  std::vector<std::string> log_lines() const {
-    std::vector<std::string> lines;
-    const std::string text = read_file("c:\\wparvix95.log");
-    for (std::size_t at = 0; at < text.size();) {
-      const std::size_t end = text.find("\r\n", at);
-      lines.push_back(text.substr(at, end - at));
-      at = end == std::string::npos ? text.size() : end + 2;
-    }
-    return lines;
-  }
 };
 
 TEST_F(GoCommandTest, ASecondPressWhileTheSplitYieldsIsIgnored) {

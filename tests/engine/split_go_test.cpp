@@ -26,17 +26,6 @@ class SplitGo : public testing_support::EngineTest {
     return lines;
   }
 
-  std::vector<std::string> log_lines() const {
-    std::vector<std::string> lines;
-    const std::string text = read_file("c:\\wparvix95.log");
-    for (std::size_t at = 0; at < text.size();) {
-      const std::size_t end = text.find("\r\n", at);
-      lines.push_back(text.substr(at, end - at));
-      at = end == std::string::npos ? text.size() : end + 2;
-    }
-    return lines;
-  }
-
   // The full end ran: selection emptied, lists re-read, idle look.
   void expect_full_end() const {
     EXPECT_TRUE(form.source_path.empty());

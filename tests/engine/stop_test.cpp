@@ -44,17 +44,6 @@ class StopTest : public testing_support::EngineTest {
       EXPECT_FALSE(platform::channels().is_open(channel)) << channel;
     EXPECT_EQ(dialogs.pending(), 0u);
   }
-
-  std::vector<std::string> log_lines() const {
-    std::vector<std::string> lines;
-    const std::string text = read_file("c:\\wparvix95.log");
-    for (std::size_t at = 0; at < text.size();) {
-      const std::size_t end = text.find("\r\n", at);
-      lines.push_back(text.substr(at, end - at));
-      at = end == std::string::npos ? text.size() : end + 2;
-    }
-    return lines;
-  }
 };
 
 // 150,000 bytes in split files of 51,200 (ten blocks, five yields each).
@@ -184,7 +173,7 @@ TEST_F(StopJoinTest, AJoinStoppedHalfwayLeavesNoRebuiltFileAndKeepsTheSet) {
 TEST_F(StopJoinTest, TheDataOfSplitFilesAlreadyDeletedIsKept) {
   window.delete_split = true;
   dialogs.script({Reply::ok()});  // where that data is kept
-  stop_at_yield(8);  // in the second split file; the first is deleted by then
+  stop_at_yield(8);               // in the second split file; the first is deleted by then
 
   go();
 

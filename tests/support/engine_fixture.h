@@ -45,6 +45,18 @@ class EngineTest : public TempHome {
   // One press of "&Go!".
   void go() { command.run(); }
 
+  // The lines of the diagnostic log at its usual place, without their CR LF.
+  std::vector<std::string> log_lines() const {
+    std::vector<std::string> lines;
+    const std::string text = read_file("c:\\wparvix95.log");
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t end = text.find("\r\n", at);
+      lines.push_back(text.substr(at, end - at));
+      at = end == std::string::npos ? text.size() : end + 2;
+    }
+    return lines;
+  }
+
   ui::FormState form;
   ui::HeadlessWindow window;
   ScriptedDialogs dialogs;
