@@ -122,6 +122,10 @@ class Form1 final : public QMainWindow, public WindowPort {
   StoppableDialogs run_dialogs_;  // what a Go command is given
   FormState form_;
   DiagnosticLog log_;
+  // The outer size start-up centred the window by, until its frame is known.
+  // Declared before the controls: building them already sends events that
+  // event() reads it in.
+  std::optional<QSize> centred_outer_size_;
   Form1Controls c_;
   engine::GoCommand go_;
   std::function<void()> end_process_;
@@ -130,8 +134,6 @@ class Form1 final : public QMainWindow, public WindowPort {
   QShortcut* escape_ = nullptr;            // enabled while a run is in progress
   QFileSystemWatcher* watcher_ = nullptr;  // the folders shown and the drives folder
   QTimer* reread_timer_ = nullptr;         // a burst of changes is read once
-  // The outer size start-up centred the window by, until its frame is known.
-  std::optional<QSize> centred_outer_size_;
 
   // A fall-back runs inside the handler it rescues; a failure inside the
   // fall-back itself (drive c: not ready) must not start another one.
