@@ -78,14 +78,7 @@ class Operation {
   template <class Action>
   auto attempt(std::string_view step, std::string_view dos_path, Action&& action)
       -> decltype(action()) {
-    return attempt([&]() -> decltype(action()) {
-      try {
-        return action();
-      } catch (platform::Error& error) {
-        error.name_step(step, dos_path);
-        throw;
-      }
-    });
+    return attempt([&] { return naming_step(step, dos_path, action); });
   }
 
   // Says TEXT in the log and through the notice (not in a box).

@@ -15,6 +15,19 @@
 
 namespace engine {
 
+// Runs ACTION; a platform::Error it throws leaves naming STEP and DOS_PATH
+// (unless a service inside named its own).
+template <class Action>
+auto naming_step(std::string_view step, std::string_view dos_path, Action&& action)
+    -> decltype(action()) {
+  try {
+    return action();
+  } catch (platform::Error& error) {
+    error.name_step(step, dos_path);
+    throw;
+  }
+}
+
 class StepChannels {
  public:
   explicit StepChannels(platform::Channels& channels) : channels_(channels) {}
@@ -23,15 +36,15 @@ class StepChannels {
   operator platform::Channels&() { return channels_; }
 
   void open(int channel, std::string_view dos_path, platform::Access access) {
-    named("Opening", dos_path, [&] { channels_.open(channel, dos_path, access); });
+    naming_step("Opening", dos_path, [&] { channels_.open(channel, dos_path, access); });
   }
   void close(int channel) {
     const std::string path = channels_.path(channel);
-    named("Closing", path, [&] { channels_.close(channel); });
+    naming_step("Closing", path, [&] { channels_.close(channel); });
   }
   void close_as_written(int channel) {
     const std::string path = channels_.path(channel);
-    named("Closing", path, [&] { channels_.close_as_written(channel); });
+    naming_step("Closing", path, [&] { channels_.close_as_written(channel); });
   }
   bool is_open(int channel) const { return channels_.is_open(channel); }
   std::string path(int channel) const { return channels_.path(channel); }
@@ -73,16 +86,6 @@ class StepChannels {
   }
 
  private:
-  template <class Action>
-  static auto named(std::string_view step, std::string_view dos_path, Action&& action)
-      -> decltype(action()) {
-    try {
-      return action();
-    } catch (platform::Error& error) {
-      error.name_step(step, dos_path);
-      throw;
-    }
-  }
   // The path is looked up only when the step has failed.
   template <class Action>
   auto on_channel(std::string_view step, int channel, Action&& action) -> decltype(action()) {

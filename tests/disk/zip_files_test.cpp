@@ -413,26 +413,17 @@ TEST_F(ZipFilesTest, ANonZeroExitStatusStopsWithABoxAndALogLine) {
 // The window gets its turns while the archiver runs; a stop asked for in one
 // ends the archiver and everything it started, and nothing is taken.
 TEST_F(ZipFilesTest, AStopEndsTheArchiversWholeGroup) {
-  const fs::path fifo = root_ / "pids";
-  testing_support::make_fifo(fifo);
-  store_command("sh -c 'sleep 1000 & echo $$ $! > \"" + fifo.string() + "\"; wait' #");
-  std::unique_ptr<testing_support::ProcessWatch> shell, sleeper;
-  dialogs.on_yield = [&] {
-    if (shell) return;
-    const auto pids = testing_support::pids_from_fifo(fifo, testing_support::kEventLimit);
-    ASSERT_TRUE(pids && pids->size() == 2u);
-    shell = std::make_unique<testing_support::ProcessWatch>((*pids)[0]);
-    sleeper = std::make_unique<testing_support::ProcessWatch>((*pids)[1]);
-    dialogs.stop = true;
-  };
+  testing_support::StoppableArchiver archiver(root_);
+  store_command(archiver.command());
+  dialogs.on_yield = [&] { archiver.catch_at_turn(dialogs.stop); };
   log.open("c:\\wparvix95.log");
   form.logging = 1;
   dialogs.script({Reply::typed("pack.zip")});
   zip_files();
   log.close();
-  ASSERT_TRUE(shell && sleeper);
-  EXPECT_TRUE(shell->ended_within(testing_support::kEventLimit));
-  EXPECT_TRUE(sleeper->ended_within(testing_support::kEventLimit));
+  ASSERT_TRUE(archiver.shell && archiver.sleeper);
+  EXPECT_TRUE(archiver.shell->ended_within(testing_support::kEventLimit));
+  EXPECT_TRUE(archiver.sleeper->ended_within(testing_support::kEventLimit));
   EXPECT_EQ(dialogs.boxes.size(), 1u);
   EXPECT_EQ(form.source_path, "");
   EXPECT_NE(read_file("c:\\wparvix95.log").find("Archive command stopped.\r\n"), std::string::npos);
@@ -443,7 +434,8 @@ TEST_F(ZipFilesTest, ACommandLongerThanTheStoreKeepsIsRefused) {
   const std::string fits = "tar -cf # " + std::string(117, 'x');
   const std::string too_long = fits + "y";
   const std::string cut_meaning =
-      "tar -cf # --exclude-from=/home/user/a-very-long-path/to/the/exclusions/of/this/project/x.txt "
+      "tar -cf # "
+      "--exclude-from=/home/user/a-very-long-path/to/the/exclusions/of/this/project/x.txt "
       "data/* notes/* more/* more2/* -x private/*";
   store_command("zip -r # .");
   const struct {

@@ -92,10 +92,7 @@ TEST_F(ArchiveSplitTest, TheArchiveOfTheSourceFolderSplitsAndJoinsBack) {
 // An archiver that fails, or makes no archive, or is stopped: nothing is
 // split, and the source folder is as it was (a half-made archive aside).
 TEST_F(ArchiveSplitTest, AnArchiverThatMakesNoWholeArchiveEndsTheSplit) {
-  const fs::path fifo = root_ / "pids";
-  testing_support::make_fifo(fifo);
-  const std::string stoppable =
-      "sh -c 'sleep 1000 & echo $$ $! > \"" + fifo.string() + "\"; wait' #";
+  testing_support::StoppableArchiver stoppable(root_);
   const struct {
     std::string command;
     const char* box;  // nullptr: no box (a stop)
@@ -106,7 +103,7 @@ TEST_F(ArchiveSplitTest, AnArchiverThatMakesNoWholeArchiveEndsTheSplit) {
       {"tar -cf # one.bin missing-file",
        "The archive command for 'pack.tar' ended with exit status 2. Nothing was split.", false},
       {"parvix-no-such-archiver -r # .", "Archive command failed.", false},
-      {stoppable, nullptr, true},
+      {stoppable.command(), nullptr, true},
   };
   const auto before = list_dir("c:\\src");
   for (const auto& c : cases) {
@@ -114,17 +111,7 @@ TEST_F(ArchiveSplitTest, AnArchiverThatMakesNoWholeArchiveEndsTheSplit) {
     store_command(c.command);
     form.source_path.clear();
     dialogs = {};
-    std::unique_ptr<testing_support::ProcessWatch> shell, sleeper;
-    if (c.stop) {
-      dialogs.on_yield = [&] {
-        if (shell) return;
-        const auto pids = testing_support::pids_from_fifo(fifo, testing_support::kEventLimit);
-        ASSERT_TRUE(pids && pids->size() == 2u);
-        shell = std::make_unique<testing_support::ProcessWatch>((*pids)[0]);
-        sleeper = std::make_unique<testing_support::ProcessWatch>((*pids)[1]);
-        dialogs.stop = true;
-      };
-    }
+    if (c.stop) dialogs.on_yield = [&] { stoppable.catch_at_turn(dialogs.stop); };
     dialogs.script({Reply::typed("pack.tar")});
     if (c.box) dialogs.script({Reply::ok()});
     go();
@@ -136,9 +123,9 @@ TEST_F(ArchiveSplitTest, AnArchiverThatMakesNoWholeArchiveEndsTheSplit) {
       EXPECT_EQ(dialogs.boxes[1].title, "Error!");
     } else {
       EXPECT_EQ(dialogs.boxes.size(), 1u);
-      ASSERT_TRUE(shell && sleeper);
-      EXPECT_TRUE(shell->ended_within(testing_support::kEventLimit));
-      EXPECT_TRUE(sleeper->ended_within(testing_support::kEventLimit));
+      ASSERT_TRUE(stoppable.shell && stoppable.sleeper);
+      EXPECT_TRUE(stoppable.shell->ended_within(testing_support::kEventLimit));
+      EXPECT_TRUE(stoppable.sleeper->ended_within(testing_support::kEventLimit));
     }
     EXPECT_EQ(form.source_path, "");
     EXPECT_TRUE(list_dir("c:\\dest").empty());

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sstream>
 
@@ -59,6 +60,21 @@ std::optional<std::vector<pid_t>> pids_from_fifo(const std::filesystem::path& pa
   std::vector<pid_t> pids;
   for (pid_t pid; line >> pid;) pids.push_back(pid);
   return pids;
+}
+
+StoppableArchiver::StoppableArchiver(const std::filesystem::path& folder)
+    : fifo_(folder / "pids"),
+      command_("sh -c 'sleep 1000 & echo $$ $! > \"" + fifo_.string() + "\"; wait' #") {
+  make_fifo(fifo_);
+}
+
+void StoppableArchiver::catch_at_turn(bool& stop) {
+  if (shell) return;
+  const auto pids = pids_from_fifo(fifo_, kEventLimit);
+  ASSERT_TRUE(pids && pids->size() == 2u);
+  shell = std::make_unique<ProcessWatch>((*pids)[0]);
+  sleeper = std::make_unique<ProcessWatch>((*pids)[1]);
+  stop = true;
 }
 
 }  // namespace testing_support

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,5 +42,24 @@ std::optional<std::vector<pid_t>> pids_from_fifo(const std::filesystem::path& pa
 
 // A limit for waits on events that take milliseconds on an idle machine.
 inline constexpr std::chrono::milliseconds kEventLimit{20000};
+
+// An archiver that never ends by itself: a shell that starts a long sleep
+// and writes both pids into a fifo in FOLDER. At the first turn the window
+// gets, catch_at_turn() takes a watch on both and sets STOP, as the window
+// does when the user asks to stop the run.
+class StoppableArchiver {
+ public:
+  explicit StoppableArchiver(const std::filesystem::path& folder);
+
+  // The archive command template ("#" for the archive's name).
+  const std::string& command() const { return command_; }
+  void catch_at_turn(bool& stop);
+
+  std::unique_ptr<ProcessWatch> shell, sleeper;  // set at the first turn
+
+ private:
+  std::filesystem::path fifo_;
+  std::string command_;
+};
 
 }  // namespace testing_support
