@@ -3,6 +3,9 @@
 # Each target installs only the packages it needs (scripts/install-deps.sh).
 BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
+# ON makes any compiler warning fail the build (.ci/run sets it).
+WERROR ?= OFF
+CMAKE_OPTIONS := -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DPARVIX_WERROR=$(WERROR)
 
 PREFIX ?= /usr/local
 
@@ -13,10 +16,15 @@ all: build
 deps:
 	@scripts/install-deps.sh test
 
-$(BUILD)/build.ninja:
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
-
-configure: $(BUILD)/build.ninja
+# Configures when the build folder is new or was configured with other
+# options (make test BUILD_TYPE=Debug after a release build, say); the options
+# last used are kept in $(BUILD)/configured-with.
+configure:
+	@if [ ! -f $(BUILD)/build.ninja ] || \
+	    [ "$$(cat $(BUILD)/configured-with 2>/dev/null)" != "$(CMAKE_OPTIONS)" ]; then \
+	  cmake -S . -B $(BUILD) -G Ninja $(CMAKE_OPTIONS) && \
+	  echo "$(CMAKE_OPTIONS)" > $(BUILD)/configured-with; \
+	fi
 
 build: deps configure
 	cmake --build $(BUILD)
@@ -39,11 +47,9 @@ fuzz:
 # The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer;
 # any report fails the test that made it.
 sanitize: deps
-	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPARVIX_SANITIZE=ON
-	cmake --build build-asan -j2
-	cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/hardening/leak_suppressions.txt \
-	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j2
+	cmake --preset sanitize -DPARVIX_WERROR=$(WERROR)
+	cmake --build --preset sanitize -j2
+	ctest --preset sanitize
 
 # Installs into PREFIX (DESTDIR is honoured).
 install: build

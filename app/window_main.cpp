@@ -3,7 +3,7 @@
 #include "parvix_version.h"
 #include "platform/home_setup.h"
 #include "platform/process.h"
-#include "window/qt/main_window.h"
+#include "window/main_window.h"
 
 #include <QApplication>
 

@@ -10,11 +10,11 @@
 // on "&Go!" to the end of the operation; exits 1 when the run went wrong.
 
 #include "platform/drive_map.h"
-#include "window/dialogs.h"
-#include "window/qt/file_list.h"
-#include "window/qt/main_window.h"
-#include "window/qt/qt_dialogs.h"
-#include "window/settings_store.h"
+#include "ports/dialogs.h"
+#include "settings/settings_store.h"
+#include "window/file_list.h"
+#include "window/main_window.h"
+#include "window/qt_dialogs.h"
 
 #include <QApplication>
 #include <QLineEdit>

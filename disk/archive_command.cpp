@@ -6,7 +6,7 @@
 #include "platform/errors.h"
 #include "platform/folder_names.h"
 #include "platform/process_group.h"
-#include "window/settings_store.h"
+#include "settings/settings_store.h"
 
 #include <chrono>
 #include <filesystem>

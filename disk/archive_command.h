@@ -4,10 +4,10 @@
 // selected.
 
 #include "disk/archive_command_line.h"
-#include "window/diagnostic_log.h"
-#include "window/dialogs.h"
-#include "window/form_state.h"
-#include "window/window_port.h"
+#include "ports/dialogs.h"
+#include "ports/form_state.h"
+#include "ports/window_port.h"
+#include "settings/diagnostic_log.h"
 
 #include <string>
 

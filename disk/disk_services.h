@@ -1,10 +1,10 @@
 #pragma once
 // Free space of a drive, the floppy test and the floppy erase.
 
-#include "window/diagnostic_log.h"
-#include "window/dialogs.h"
-#include "window/form_state.h"
-#include "window/window_port.h"
+#include "ports/dialogs.h"
+#include "ports/form_state.h"
+#include "ports/window_port.h"
+#include "settings/diagnostic_log.h"
 
 #include <cstdint>
 #include <optional>

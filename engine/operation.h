@@ -10,10 +10,10 @@
 #include "platform/channels.h"
 #include "platform/errors.h"
 #include "platform/target_lock.h"
-#include "window/diagnostic_log.h"
-#include "window/dialogs.h"
-#include "window/form_state.h"
-#include "window/window_port.h"
+#include "ports/dialogs.h"
+#include "ports/form_state.h"
+#include "ports/window_port.h"
+#include "settings/diagnostic_log.h"
 
 #include <array>
 #include <cstddef>

@@ -2,7 +2,7 @@
 // The split size the size options give.
 
 #include "engine/operation.h"
-#include "window/window_port.h"
+#include "ports/window_port.h"
 
 namespace engine {
 

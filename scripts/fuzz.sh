@@ -7,9 +7,8 @@ cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-60}
 targets=(header_reader settings_reader size_number checksum_reader)
 
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_COMPILER=clang++ -DPARVIX_FUZZ=ON >/dev/null
-cmake --build build-fuzz -j2 --target "${targets[@]/#/fuzz_}"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j2 --target "${targets[@]/#/fuzz_}"
 
 # Inputs long enough to pass each reader's limits.
 declare -A max_len=([header_reader]=600 [settings_reader]=4096 [size_number]=512 [checksum_reader]=8192)

@@ -1,7 +1,7 @@
 #pragma once
 // The buttons of a message box's style code, as a question on the terminal.
 
-#include "window/dialogs.h"
+#include "ports/dialogs.h"
 
 #include <optional>
 #include <string>

@@ -7,9 +7,9 @@
 #include "app/cli/window_setup.h"
 #include "engine/go_command.h"
 #include "platform/errors.h"
-#include "window/diagnostic_log.h"
-#include "window/form_state.h"
-#include "window/headless_window.h"
+#include "ports/form_state.h"
+#include "ports/headless_window.h"
+#include "settings/diagnostic_log.h"
 
 namespace cli {
 

@@ -2,9 +2,9 @@
 // --log: the diagnostic log of the window program, in the working folder.
 
 #include "app/cli/terminal.h"
-#include "window/diagnostic_log.h"
-#include "window/dialogs.h"
-#include "window/form_state.h"
+#include "ports/dialogs.h"
+#include "ports/form_state.h"
+#include "settings/diagnostic_log.h"
 
 namespace cli {
 

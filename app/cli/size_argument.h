@@ -2,7 +2,7 @@
 // The --size argument: a floppy preset (2.88M, 1.7M, 1.44M, 1.2M, 720K,
 // 360K) or a number of Meg or KB (<n>MEG, <n>KB), letter case ignored.
 
-#include "window/window_port.h"
+#include "ports/window_port.h"
 
 #include <optional>
 #include <string>

@@ -9,7 +9,7 @@
 #include "app/cli/progress_line.h"
 #include "app/cli/run_outcome.h"
 #include "app/cli/terminal.h"
-#include "window/dialogs.h"
+#include "ports/dialogs.h"
 
 #include <optional>
 #include <string>

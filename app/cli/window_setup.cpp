@@ -4,7 +4,7 @@
 #include "app/cli/size_argument.h"
 #include "app/cli/usage_error.h"
 #include "platform/drive_map.h"
-#include "window/settings_store.h"
+#include "settings/settings_store.h"
 
 namespace cli {
 

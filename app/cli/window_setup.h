@@ -3,8 +3,8 @@
 // select, tick and type in the window before pressing "&Go!".
 
 #include "app/cli/cli_request.h"
-#include "window/form_state.h"
-#include "window/headless_window.h"
+#include "ports/form_state.h"
+#include "ports/headless_window.h"
 
 namespace cli {
 

@@ -2,8 +2,8 @@
 // "Checksum File"), a join that stops at a changed split file with exit 1 and
 // nothing deleted, and info checking every split file present.
 
+#include "settings/settings_store.h"
 #include "tests/cli/cli_fixture.h"
-#include "window/settings_store.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

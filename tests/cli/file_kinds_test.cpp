@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                           },
                           {"join", "../out/data.001", "--to", "../out", "--yes"},
                           "File Error: Not writing through a dangling link: c:\\out\\data.bin"}),
-    [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& row) { return std::string(row.param.label); });
 
 }  // namespace
 }  // namespace testing_support

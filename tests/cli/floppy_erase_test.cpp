@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 1,
                                 {"old.bin"},
                                 "parvix-cli: the floppy is erased only with --erase-floppy"}),
-    [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& row) { return std::string(row.param.label); });
 
 }  // namespace
 }  // namespace testing_support

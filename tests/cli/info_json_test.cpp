@@ -36,7 +36,8 @@ TEST_P(InfoJsonTest, ReportsTheSetAsOneObject) {
       make_dir("c:\\set\\data.00" + std::to_string(i + 1));
       continue;
     }
-    std::string bytes = random_bytes(static_cast<std::size_t>(set.pieces[i]), i + 1);
+    std::string bytes =
+        random_bytes(static_cast<std::size_t>(set.pieces[i]), static_cast<unsigned>(i + 1));
     if (i == 0 && set.header) bytes = "data.bin   25000/" + bytes;
     write_file("c:\\set\\data.00" + std::to_string(i + 1), bytes);
   }
@@ -126,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                      file(1, kMissing) + "," + file(2, 10'000) + "," + file(3, 5'000) +
                      "],\"data_bytes\":15000,\"complete\":false,"
                      "\"why\":\"split file data.001 is missing\"}"}),
-    [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& row) { return std::string(row.param.label); });
 
 // Names are bytes from the disk; the output stays valid UTF-8 JSON.
 TEST_F(CliTest, InfoJsonReplacesNameBytesThatAreNotUtf8) {

@@ -34,7 +34,8 @@ class InfoTest : public CliTest, public ::testing::WithParamInterface<InfoCase> 
     make_dir("c:\\set");
     for (std::size_t i = 0; i < set.pieces.size(); ++i) {
       if (set.pieces[i] == kMissing) continue;
-      std::string bytes = random_bytes(static_cast<std::size_t>(set.pieces[i]), i + 1);
+      std::string bytes =
+          random_bytes(static_cast<std::size_t>(set.pieces[i]), static_cast<unsigned>(i + 1));
       if (i == 0 && set.header)
         bytes = "data.bin   " + std::to_string(set.stored_size) + "/" + bytes;
       write_file("c:\\set\\data.00" + std::to_string(i + 1), bytes);
@@ -162,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "data.003: 5000 data bytes\n"
                  "Data bytes in all: 15000\n"
                  "Complete: no, split file data.002 is missing\n"}),
-    [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& row) { return std::string(row.param.label); });
 
 // "a.b.001" belongs to the set a.001, a.002, ... as a join takes it.
 TEST_F(CliTest, InfoOfAFirstFileWhoseSetIsElsewhereReportsTheMissingFirstPiece) {
@@ -243,25 +244,27 @@ INSTANTIATE_TEST_SUITE_P(
     Sets, InfoAndJoin,
     ::testing::Values(
         Agreement{"whole", [](InfoAndJoin&) {}, ""},
-        Agreement{"stale_fourth_after_the_set",
-                  [](InfoAndJoin& t) { t.write_file("c:\\set\\data.004", random_bytes(2048, 3)); },
-                  ""},
-        Agreement{"third_removed",
-                  [](InfoAndJoin& t) { std::filesystem::remove(t.host("c:\\set\\data.003")); },
-                  "File Error: Cannot open file: c:\\set\\data.003"},
+        Agreement{
+            "stale_fourth_after_the_set",
+            [](InfoAndJoin& test) { test.write_file("c:\\set\\data.004", random_bytes(2048, 3)); },
+            ""},
+        Agreement{
+            "third_removed",
+            [](InfoAndJoin& test) { std::filesystem::remove(test.host("c:\\set\\data.003")); },
+            "File Error: Cannot open file: c:\\set\\data.003"},
         Agreement{"bytes_appended_to_the_second",
-                  [](InfoAndJoin& t) {
-                    t.write_file("c:\\set\\data.002",
-                                 t.read_file("c:\\set\\data.002") + random_bytes(100, 4));
+                  [](InfoAndJoin& test) {
+                    test.write_file("c:\\set\\data.002",
+                                    test.read_file("c:\\set\\data.002") + random_bytes(100, 4));
                   },
                   "File Error: Split file goes past the stored size: c:\\set\\data.003"},
         Agreement{"second_cut_with_a_stale_fourth",
-                  [](InfoAndJoin& t) {
-                    std::filesystem::resize_file(t.host("c:\\set\\data.002"), 1000);
-                    t.write_file("c:\\set\\data.004", random_bytes(2048, 5));
+                  [](InfoAndJoin& test) {
+                    std::filesystem::resize_file(test.host("c:\\set\\data.002"), 1000);
+                    test.write_file("c:\\set\\data.004", random_bytes(2048, 5));
                   },
                   "File Error: Split file goes past the stored size: c:\\set\\data.004"}),
-    [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& row) { return std::string(row.param.label); });
 
 }  // namespace
 }  // namespace testing_support

@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"meg_not_a_number", 3'000'000, "abcMEG", kMegText},
         Refusal{"kb_zero", 3'000'000, "0KB", kKbText},
         Refusal{"kb_above_999", 3'000'000, "999.5KB", kKbText}),
-    [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& row) { return std::string(row.param.label); });
 
 // Command lines that cannot be carried out as typed.
 TEST_F(CliTest, UsageErrorsEndWithStatusTwoBeforeAnythingIsWritten) {

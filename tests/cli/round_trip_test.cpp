@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTrip{"raw", "data.bin", 25'000, "10KB", true, "data.001", 3},
         // Planned three, but the data fill two: the empty third is never made.
         RoundTrip{"raw_whole_pieces", "blocks.dat", 20'480, "10KB", true, "blocks.001", 2}),
-    [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& row) { return std::string(row.param.label); });
 
 TEST_F(CliTest, SplitWritesIntoTheWorkingFolderWithoutTo) {
   write_random_file("c:\\src\\data.bin", 25'000);

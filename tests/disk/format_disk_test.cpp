@@ -4,13 +4,13 @@
 #include "disk/disk_services.h"
 #include "platform/channels.h"
 #include "platform/process.h"
+#include "ports/form_state.h"
+#include "ports/headless_window.h"
+#include "settings/diagnostic_log.h"
 #include "tests/disk/floppy_tree.h"
 #include "tests/support/child_process.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/temp_home.h"
-#include "window/diagnostic_log.h"
-#include "window/form_state.h"
-#include "window/headless_window.h"
 
 #include <errno.h>
 

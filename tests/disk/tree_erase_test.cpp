@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
         DeltreeCase{"TheWorkingFolderIsOnIt",
                     [](const fs::path& disk, const fs::path&) { fs::current_path(disk / "sub"); },
                     status::kTargetRefused, "it holds the working folder"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(DeltreeTest, RefusesBadArgumentsAndDrivesThatAreNotThere) {
   tree.populate(3);

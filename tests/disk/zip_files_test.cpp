@@ -3,13 +3,13 @@
 
 #include "disk/archive_command.h"
 #include "platform/current_dir.h"
+#include "ports/form_state.h"
+#include "ports/headless_window.h"
+#include "settings/diagnostic_log.h"
+#include "settings/settings_store.h"
 #include "tests/support/process_watch.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/temp_home.h"
-#include "window/diagnostic_log.h"
-#include "window/form_state.h"
-#include "window/headless_window.h"
-#include "window/settings_store.h"
 
 #include <filesystem>
 #include <fstream>
@@ -175,7 +175,7 @@ TEST_F(ZipFilesTest, ARefusedNameThenCancelRunsNothing) {
 
 TEST_F(ZipFilesTest, TheLogShowsTheNameAndTheExactCommandLine) {
   store_command(recorder() + " -r # .");
-  for (std::int16_t logging : {0, 1}) {
+  for (std::int16_t logging : {std::int16_t{0}, std::int16_t{1}}) {
     SCOPED_TRACE(logging);
     log.open("c:\\wparvix95.log");
     form.logging = logging;

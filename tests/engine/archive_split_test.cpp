@@ -2,9 +2,9 @@
 // the archive is split, and joining the set gives the archive back.
 
 #include "platform/current_dir.h"
+#include "settings/settings_store.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/process_watch.h"
-#include "window/settings_store.h"
 
 #include <filesystem>
 #include <memory>

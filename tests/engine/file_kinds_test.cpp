@@ -170,7 +170,7 @@ const Refusal kRefusals[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Paths, Refused, testing::ValuesIn(kRefusals),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         [](const auto& row) { return std::string(row.param.label); });
 
 // A link to a file where the rebuilt file goes: the question names the path
 // that changes, and Yes replaces the link; the file it led to stays.

@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         HandledError{"DeviceUnavailable", ENXIO, "Error # 68 : Device unavailable.", true},
         HandledError{"DiskFull", ENOSPC, "Error # 61 : Disk full.", false},
         HandledError{"PermissionDenied", EACCES, "Error # 70 : Permission denied.", false}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& row) { return std::string(row.param.what); });
 
 TEST_F(GoCommandTest, ACloseThatFailsWhileEndingDoesNotEscapeTheGoCommand) {
   platform::inject_fault(FaultOp::kWriteBlock, 2, ENOSPC, 2);

@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
         HandMadeSet{"SpacesAndDots", "my file.tar.gz", "my file.tar.gz", {5000, 10001}},
         HandMadeSet{"Windows1252Name", "caf\xE9 r\xE9sum\xE9.txt", "café résumé.txt", {3, 9999}},
         HandMadeSet{"NameOutsideWindows1252", "日本語.bin", "日本語.bin", {10000, 10000}}),
-    [](const auto& info) { return info.param.label; });
+    [](const auto& row) { return row.param.label; });
 
 TEST_F(HeaderSetJoin, ShowsEachSplitFileAndYieldsBeforeEverySecondBlock) {
   // Piece 1: one block, no yield; piece 2: two blocks, a yield before the

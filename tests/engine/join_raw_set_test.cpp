@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Sets, RawSetSizes,
                                          RawCase{"OneByte", {1}, false},
                                          RawCase{"TwoBlocksAndMore", {10000, 10001, 3}, false},
                                          RawCase{"DeletingSplitFiles", {4999, 10001}, true}),
-                         [](const auto& info) { return info.param.label; });
+                         [](const auto& row) { return row.param.label; });
 
 TEST_F(RawSetJoin, TheNamePromptComesBackAfterCancelAndAnEmptyAnswer) {
   const std::string whole = write_set({"raw data"});

@@ -79,6 +79,6 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTrip{"RawEmptyBaseName", ".profile", 12000, "4.8828125", true, ".001"},
         RoundTrip{"RawNameOutsideWindows1252", "日本語.bin", 7000, "4.8828125", true,
                   "日本語.001"}),
-    [](const auto& info) { return info.param.label; });
+    [](const auto& row) { return row.param.label; });
 
 }  // namespace

@@ -195,8 +195,8 @@ TEST_P(JoinStops, DataOfDeletedSplitFilesIsKeptAndNamed) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, JoinStops, testing::ValuesIn(stops()), [](const auto& info) {
-  std::string name = info.param.label;
+INSTANTIATE_TEST_SUITE_P(Ways, JoinStops, testing::ValuesIn(stops()), [](const auto& row) {
+  std::string name = row.param.label;
   for (char& c : name)
     if (c == ' ') c = '_';
   return name;
@@ -293,8 +293,8 @@ TEST_P(SetAddsUp, OrIsRefusedWithNothingWrittenOrDeleted) {
   EXPECT_TRUE(form.source_path.empty());  // the full end
 }
 
-INSTANTIATE_TEST_SUITE_P(Sets, SetAddsUp, testing::ValuesIn(set_cases()), [](const auto& info) {
-  std::string name = info.param.label;
+INSTANTIATE_TEST_SUITE_P(Sets, SetAddsUp, testing::ValuesIn(set_cases()), [](const auto& row) {
+  std::string name = row.param.label;
   for (char& c : name)
     if (c == ' ' || c == ',') c = '_';
   return name;

@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "Error # 70 : Permission denied.", "Deleting 'c:\\src\\data.bin' failed."},
         StepCase{"CloseSplitFile", FaultOp::kClose, 2, ENOSPC, "Error # 61 : Disk full.",
                  "Closing 'c:\\dest\\data.001' failed."}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(OperationNotice, AJoinErrorNamesItsSplitFile) {
   write_file("c:\\src\\data.001", "data.bin   30000/" + source.substr(0, 20480));
@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ClaimCase{"SameNameInAnotherFolder", false, "c:\\src\\data.001", ""},
                       ClaimCase{"SameRebuiltFile", true, "c:\\dest\\data.bin",
                                 "'c:\\dest\\data.bin' is being written by another run of Parvix."}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(OperationNotice, AClaimEndsWithItsRun) {
   dialogs.script({Reply::yes(), Reply::ok()});

@@ -154,8 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RejectedHeader{"no digits", "x.bin   /DATA"},
                       RejectedHeader{"sign in the size", "x.bin   -9/DATA"},
                       RejectedHeader{"size below the data that follows", "x.bin   3/DATA"}),
-    [](const auto& info) {
-      std::string name = info.param.why;
+    [](const auto& row) {
+      std::string name = row.param.why;
       for (auto& c : name)
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
       return name;

@@ -22,7 +22,8 @@ std::string our_batch_file() {
 constexpr const char* kBatch = "c:\\dest\\data.bat";
 // Someone else's, longer than the lines every batch file of ours begins with.
 constexpr const char* kForeign =
-    "@echo off\r\necho.\r\necho Installing the other program, please wait a moment:\r\nstart setup.exe\r\n";
+    "@echo off\r\necho.\r\necho Installing the other program, please wait a moment:\r\nstart "
+    "setup.exe\r\n";
 constexpr const char* kReplaceSet =
     "Split files 'data.001' and on already exist in 'c:\\dest'. Replace them?";
 constexpr const char* kReplaceBatch = "File 'c:\\dest\\data.bat' already exists. Replace it?";
@@ -142,6 +143,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, BatchFileBesideTheSet,
                                                      {kCount, kDone},
                                                      BatchCase::kNewBatch,
                                                      true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, BadDiskGoesOn,
                                        49999, 1},
                              DiskError{"DeviceUnavailableInSecondFile", FaultOp::kReadBlock, 5,
                                        ENXIO, k68, 20480, 5000}),
-                         [](const auto& info) { return std::string(info.param.what); });
+                         [](const auto& row) { return std::string(row.param.what); });
 
 class OtherErrorEnds : public SplitFault {
  protected:

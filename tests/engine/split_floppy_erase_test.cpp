@@ -157,9 +157,9 @@ EraseCase source_on_the_disk(const char* name, const char* source_dos_path,
       name,
       "size=1440k",
       1000000,
-      [=](RealFloppyErase& t) {
-        reach(t);
-        t.source_at(source_dos_path, 1000000);
+      [=](RealFloppyErase& test) {
+        reach(test);
+        test.source_at(source_dos_path, 1000000);
       },
       [](RealFloppyErase&) {
         return std::vector<Reply>{Reply::yes(), Reply::yes(), Reply::ok(), Reply::ok(),
@@ -181,10 +181,10 @@ INSTANTIATE_TEST_SUITE_P(
         EraseCase{"EraseMakesRoom",
                   "size=1440k",
                   737280,
-                  [](RealFloppyErase& t) {
-                    t.write_random_file("a:\\old.bin", 1000000, 3);
-                    t.write_file("a:\\old\\notes.txt", "old notes");
-                    t.source_at("c:\\src\\data.bin", 737280);
+                  [](RealFloppyErase& test) {
+                    test.write_random_file("a:\\old.bin", 1000000, 3);
+                    test.write_file("a:\\old\\notes.txt", "old notes");
+                    test.source_at("c:\\src\\data.bin", 737280);
                   },
                   [](RealFloppyErase&) {
                     return std::vector<Reply>{Reply::yes(), Reply::yes(), Reply::ok(), Reply::yes(),
@@ -194,26 +194,26 @@ INSTANTIATE_TEST_SUITE_P(
                   {"data.001"},
                   {"a/old.bin", "a/old/notes.txt"}},
         source_on_the_disk("SourceReachedThroughTheMountPoint", "c:\\media\\floppy\\big.bin",
-                           [](RealFloppyErase& t) {
+                           [](RealFloppyErase& test) {
                              // The floppy is mounted inside c: and a: leads to it too.
-                             const fs::path inside = t.host("c:\\") / "media" / "floppy";
+                             const fs::path inside = test.host("c:\\") / "media" / "floppy";
                              fs::create_directories(inside);
-                             ::mount(t.disk.c_str(), inside.c_str(), nullptr, MS_BIND, nullptr);
+                             ::mount(test.disk.c_str(), inside.c_str(), nullptr, MS_BIND, nullptr);
                            }),
         source_on_the_disk("SourceReachedThroughAFolderLink", "c:\\fdlink\\big.bin",
-                           [](RealFloppyErase& t) {
-                             fs::create_directory_symlink(t.disk, t.host("c:\\") / "fdlink");
+                           [](RealFloppyErase& test) {
+                             fs::create_directory_symlink(test.disk, test.host("c:\\") / "fdlink");
                            }),
         EraseCase{"ASplitFileOfThisSplitOnIt",
                   "size=1440k",
                   1400000,
-                  [](RealFloppyErase& t) { t.source_at("c:\\src\\data.bin", 1400000); },
-                  [](RealFloppyErase& t) {
+                  [](RealFloppyErase& test) { test.source_at("c:\\src\\data.bin", 1400000); },
+                  [](RealFloppyErase& test) {
                     // The same disk stays in the drive at the first prompt.
-                    return std::vector<Reply>{Reply::yes(), Reply::yes(),
-                                              Reply::ok(),  Reply::ok(),
-                                              Reply::ok(),  Reply::yes([&t] { t.insert_second(); }),
-                                              Reply::ok()};
+                    return std::vector<Reply>{
+                        Reply::yes(), Reply::yes(), Reply::ok(),
+                        Reply::ok(),  Reply::ok(),  Reply::yes([&test] { test.insert_second(); }),
+                        Reply::ok()};
                   },
                   {kInsertBox, kNoRoomBox,
                    not_erased("it holds 'a:\\data.001', which this split still needs"), kAnotherBox,
@@ -223,10 +223,10 @@ INSTANTIATE_TEST_SUITE_P(
         EraseCase{"AllDeletedButStillTooSmall",
                   "size=512k",
                   737280,
-                  [](RealFloppyErase& t) {
-                    t.write_file("a:\\old\\notes.txt", "old notes");
-                    t.write_file("a:\\old.txt", "old");
-                    t.source_at("c:\\src\\data.bin", 737280);
+                  [](RealFloppyErase& test) {
+                    test.write_file("a:\\old\\notes.txt", "old notes");
+                    test.write_file("a:\\old.txt", "old");
+                    test.source_at("c:\\src\\data.bin", 737280);
                   },
                   [](RealFloppyErase&) { return kYesToAll; },
                   {kNoRoomBox, kEraseBox,
@@ -238,15 +238,15 @@ INSTANTIATE_TEST_SUITE_P(
         EraseCase{"SomeCouldNotBeDeleted",
                   "size=1440k",
                   737280,
-                  [](RealFloppyErase& t) {
-                    t.write_random_file("a:\\keep\\big.bin", 800000, 5);
-                    t.write_random_file("a:\\old.bin", 100000, 6);
+                  [](RealFloppyErase& test) {
+                    test.write_random_file("a:\\keep\\big.bin", 800000, 5);
+                    test.write_random_file("a:\\old.bin", 100000, 6);
                     // A read-only view of a folder of the disk over itself.
-                    const fs::path keep = t.disk / "keep";
+                    const fs::path keep = test.disk / "keep";
                     ::mount(keep.c_str(), keep.c_str(), nullptr, MS_BIND, nullptr);
                     ::mount(nullptr, keep.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY,
                             nullptr);
-                    t.source_at("c:\\src\\data.bin", 737280);
+                    test.source_at("c:\\src\\data.bin", 737280);
                   },
                   [](RealFloppyErase&) { return kYesToAll; },
                   {kNoRoomBox, kEraseBox,
@@ -257,11 +257,11 @@ INSTANTIATE_TEST_SUITE_P(
         EraseCase{"NothingToDelete",
                   "size=512k",
                   737280,
-                  [](RealFloppyErase& t) { t.source_at("c:\\src\\data.bin", 737280); },
+                  [](RealFloppyErase& test) { test.source_at("c:\\src\\data.bin", 737280); },
                   [](RealFloppyErase&) { return kYesToAll; },
                   {kNoRoomBox, kEraseBox, "16 <none>: Data could not be deleted.", kAnotherBox},
                   {},
                   {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -15,8 +15,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <map>
 #include <gtest/gtest.h>
+#include <map>
 #include <sched.h>
 #include <string>
 #include <vector>
@@ -187,11 +187,11 @@ TEST_F(FloppySplit, APlainFolderIsNeverErased) {
   go();
 
   EXPECT_EQ(shown_after_questions(),
-            (std::vector<std::string>{
-                kNoRoomBox,
-                "48 Warning: The floppy in drive 'a:\\' is not erased: '" +
-                    fs::canonical(disks[0]).string() + "' is not the root of a disk of its own.",
-                kAnotherBox}));
+            (std::vector<std::string>{kNoRoomBox,
+                                      "48 Warning: The floppy in drive 'a:\\' is not erased: '" +
+                                          fs::canonical(disks[0]).string() +
+                                          "' is not the root of a disk of its own.",
+                                      kAnotherBox}));
   EXPECT_EQ(names_on(disks[0]), std::vector<std::string>{"keep.txt"});
   EXPECT_EQ(read_file("a:\\keep.txt"), std::string(1000, 'k'));
   expect_final_reset_alone("c:\\src\\d.bin");
@@ -314,7 +314,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {kAnotherBox, "yes"},
                   {"64 Split Finished:  1 files were created in \"a:\\\"", "ok"}},
                  {{"keep.txt"}, {"d.001"}, {"d.001"}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(FloppySplit, TooLittleRoomOnAFolderEndsTheSplit) {
   platform::set_free_space_source([](char) { return 1000; });

@@ -190,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
                             362406 + 10000,
                             "Do you want to create  2 split files of 362,406 bytes each?",
                             {362406, 10000}}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& row) { return std::string(row.param.what); });
 
 struct Refusal {
   const char* what;
@@ -250,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "1,457,614 bytes."},
         Refusal{"ThousandSplitFiles", ui::SizeOption::kKb, "1", 999 * 1024,
                 "16 Error!: Cannot create more than 999 split files."}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& row) { return std::string(row.param.what); });
 
 TEST_F(SplitGo, NineHundredNinetyNineSplitFilesAreAskedFor) {
   write_random_file("c:\\src\\x.bin", 998 * 1024);

@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                   800000,
                   "Do you want to create  3 split files of 362,406 bytes each?",
                   {362406, 362406, 75188}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 struct RoomCase {
   const char* name;
@@ -139,6 +139,6 @@ INSTANTIATE_TEST_SUITE_P(Boundaries, FirstSplitFileRoom,
                                            RoomCase{"OneByteShort", false, 1039, false},
                                            RoomCase{"RawExactlyEnough", true, 1024, true},
                                            RoomCase{"RawOneByteShort", true, 1023, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Folders, DeleteOriginal,
                          ::testing::Values(DeleteCase{"PlainFolder", "c:\\src", true},
                                            DeleteCase{"FloppyRoot", "a:\\", false},
                                            DeleteCase{"FolderOnTheFloppy", "a:\\sub", true}),
-                         [](const auto& info) { return std::string(info.param.what); });
+                         [](const auto& row) { return std::string(row.param.what); });
 
 struct OwnSource {
   const char* what;
@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OwnSource{"BatchFileOfARawSplit", "x.bat", true, "c:\\src", "c:\\src\\x.bat"},
                       OwnSource{"BatchNameWithoutRawSplit", "x.bat", false, "c:\\src", ""},
                       OwnSource{"SplitFileNotPlanned", "x.009", false, "c:\\src", ""}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& row) { return std::string(row.param.what); });
 
 class OldSet : public SplitSafety {
  protected:

@@ -116,19 +116,19 @@ INSTANTIATE_TEST_SUITE_P(
     Changes, SourceChangedDuringSplit,
     ::testing::Values(ChangeCase{"UnchangedIsDeleted", true, nullptr, "", ""},
                       ChangeCase{"AppendedIsKept", true,
-                                 [](SplitSourceKept& t) { t.append_to_source("late text"); },
+                                 [](SplitSourceKept& test) { test.append_to_source("late text"); },
                                  "late text", kChangedKept},
                       ChangeCase{"AppendedWithoutDeleteIsReported", false,
-                                 [](SplitSourceKept& t) { t.append_to_source("late text"); },
+                                 [](SplitSourceKept& test) { test.append_to_source("late text"); },
                                  "late text", kChanged},
                       ChangeCase{"TouchedIsKept", true,
-                                 [](SplitSourceKept& t) {
+                                 [](SplitSourceKept& test) {
                                    // Same bytes, a new modification time.
                                    const timespec times[2] = {{0, UTIME_OMIT}, {12345, 0}};
-                                   ::utimensat(AT_FDCWD, t.host(kSource).c_str(), times, 0);
+                                   ::utimensat(AT_FDCWD, test.host(kSource).c_str(), times, 0);
                                  },
                                  "", kChangedKept}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(SplitSourceKept, AFileRenamedInPlaceOfTheSourceIsKept) {
   window.delete_orig = true;
@@ -178,21 +178,21 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DamageCase{
             "Removed",
-            [](SplitSourceKept& t) { std::filesystem::remove(t.host("c:\\dest\\data.002")); },
+            [](SplitSourceKept& test) { std::filesystem::remove(test.host("c:\\dest\\data.002")); },
             "48 Source File Kept: Split file 'c:\\dest\\data.002' is missing; the source "
             "file was kept."},
         DamageCase{"Cut",
-                   [](SplitSourceKept& t) {
-                     std::filesystem::resize_file(t.host("c:\\dest\\data.001"), 1000);
+                   [](SplitSourceKept& test) {
+                     std::filesystem::resize_file(test.host("c:\\dest\\data.001"), 1000);
                    },
                    "48 Source File Kept: Split file 'c:\\dest\\data.001' holds 1,000 bytes, not "
                    "20,497; the source file was kept."},
         DamageCase{"Grown",
-                   [](SplitSourceKept& t) {
-                     std::ofstream(t.host("c:\\dest\\data.002"), std::ios::app) << "x";
+                   [](SplitSourceKept& test) {
+                     std::ofstream(test.host("c:\\dest\\data.002"), std::ios::app) << "x";
                    },
                    "48 Source File Kept: Split file 'c:\\dest\\data.002' holds 9,521 bytes, not "
                    "9,520; the source file was kept."}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

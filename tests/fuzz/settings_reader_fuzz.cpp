@@ -2,8 +2,8 @@
 // neither may crash, and a value written is the value read back, with every
 // other key as it was.
 
-#include "window/ini_edit.h"
-#include "window/ini_read.h"
+#include "settings/ini_edit.h"
+#include "settings/ini_read.h"
 
 #include <cstdint>
 #include <cstdlib>

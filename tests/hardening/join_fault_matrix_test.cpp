@@ -138,7 +138,7 @@ TEST_P(JoinFaultMatrix, EndsAsDesignedAndLosesNoByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryAction, JoinFaultMatrix, ::testing::ValuesIn(cells_of(kJoinActions)),
-                         [](const auto& info) { return cell_name(info.param); });
+                         [](const auto& row) { return cell_name(row.param); });
 
 }  // namespace
 }  // namespace hardening

@@ -180,7 +180,7 @@ const RealDeviceCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Devices, RealDevice, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace hardening

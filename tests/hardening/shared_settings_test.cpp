@@ -2,8 +2,8 @@
 // was written last, no key one copy wrote is lost by the other's write, and
 // the file is never seen half-written.
 
+#include "settings/settings_store.h"
 #include "tests/support/temp_home.h"
-#include "window/settings_store.h"
 
 #include <signal.h>
 #include <sys/resource.h>

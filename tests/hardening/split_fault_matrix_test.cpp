@@ -110,7 +110,7 @@ TEST_P(SplitFaultMatrix, EndsAsDesignedAndLosesNoByte) {
 
 INSTANTIATE_TEST_SUITE_P(EveryAction, SplitFaultMatrix,
                          ::testing::ValuesIn(cells_of(kSplitActions)),
-                         [](const auto& info) { return cell_name(info.param); });
+                         [](const auto& row) { return cell_name(row.param); });
 
 }  // namespace
 }  // namespace hardening

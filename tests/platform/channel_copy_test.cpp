@@ -241,9 +241,9 @@ INSTANTIATE_TEST_SUITE_P(
             CopyCase{"DeviceUnavailable", 5, 0, Fault{FaultOp::kReadBlock, 5, ENXIO, kSource},
                      4 * kBlock, kBlock}),
         kBufferSizes),
-    [](const auto& info) {
-      return std::string(std::get<0>(info.param).what) + "_" + std::get<1>(info.param).what +
-             "_Buffer" + std::to_string(std::get<2>(info.param));
+    [](const auto& row) {
+      return std::string(std::get<0>(row.param).what) + "_" + std::get<1>(row.param).what +
+             "_Buffer" + std::to_string(std::get<2>(row.param));
     });
 
 // The single cases below, at every buffer size.
@@ -254,7 +254,7 @@ class ChannelCopyAtBufferSize : public ChannelCopy,
 };
 
 INSTANTIATE_TEST_SUITE_P(BufferSizes, ChannelCopyAtBufferSize, kBufferSizes,
-                         [](const auto& info) { return "Buffer" + std::to_string(info.param); });
+                         [](const auto& row) { return "Buffer" + std::to_string(row.param); });
 
 TEST_P(ChannelCopyAtBufferSize, ReadingPastTheEndFailsAndPassesOnZeros) {
   write_file("c:\\short", "abcdefg");

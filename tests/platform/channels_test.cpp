@@ -256,6 +256,6 @@ TEST_P(ChannelsTest, FileQueries) {
 INSTANTIATE_TEST_SUITE_P(BufferSizes, ChannelsTest,
                          ::testing::Values(std::size_t{1}, std::size_t{2}, std::size_t{4096},
                                            std::size_t{5000}, platform::kDefaultChannelBufferSize),
-                         [](const auto& info) { return "Buffer" + std::to_string(info.param); });
+                         [](const auto& row) { return "Buffer" + std::to_string(row.param); });
 
 }  // namespace

@@ -9,11 +9,11 @@
 #include "engine/go_command.h"
 #include "platform/current_dir.h"
 #include "platform/drive_map.h"
+#include "ports/form_state.h"
+#include "ports/headless_window.h"
+#include "settings/diagnostic_log.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/temp_home.h"
-#include "window/diagnostic_log.h"
-#include "window/form_state.h"
-#include "window/headless_window.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 // A Dialogs double: records every box in order and answers from a queue of
 // replies. A box that finds the queue empty is a test failure.
 
-#include "window/dialogs.h"
+#include "ports/dialogs.h"
 
 #include <deque>
 #include <functional>

@@ -4,7 +4,7 @@
 // reads on a machine booted moments ago: a "last time" that starts at zero
 // instead of "never" then holds back the first refresh on every machine.
 
-#include "window/qt/pacing_clock.h"
+#include "window/pacing_clock.h"
 
 #include <chrono>
 

@@ -1,7 +1,7 @@
 // What the directory and file lists offer: names whose DOS path reads as
 // the same file, and no other.
 
-#include "window/qt/folder_entries.h"
+#include "window/folder_entries.h"
 
 #include "tests/support/temp_home.h"
 

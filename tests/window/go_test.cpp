@@ -4,7 +4,7 @@
 #include "engine/set_format.h"
 #include "platform/disk_free.h"
 #include "tests/window/window_fixture.h"
-#include "window/qt/progress_box.h"
+#include "window/progress_box.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -2,7 +2,7 @@
 // that fit, colours, access keys and the menu bar.
 
 #include "tests/window/window_fixture.h"
-#include "window/qt/progress_box.h"
+#include "window/progress_box.h"
 
 #include <QAction>
 #include <QFrame>

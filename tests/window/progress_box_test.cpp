@@ -1,6 +1,6 @@
 // The percentage strip, checked by the pixels of its off-screen picture.
 
-#include "window/qt/progress_box.h"
+#include "window/progress_box.h"
 
 #include "tests/window/fake_clock.h"
 #include "tests/window/window_fixture.h"
@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Picture{"eighth_rounds_up", 0.125f, true, "13%", Bar::kToFraction},
                       Picture{"zero_not_exact", 0.0f, false, "1%", Bar::kNone},
                       Picture{"above_one_not_limited", 1.5f, true, "150%", Bar::kWholeInside}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ProgressText, PercentageRounding) {
   const struct {
@@ -336,24 +336,25 @@ TEST_P(ProgressRedraw, PicturesNotLookedAtLeaveTheLastOne) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Walks, ProgressRedraw,
-    ::testing::Values(
-        // The bar grows a column or two at a time under the same text.
-        Walk{"GrowsUnderOneText", {0.500f, 0.502f, 0.504f, 0.5045f, 0.506f}},
-        // Back and forth across the letters, and past the text's change.
-        Walk{"ShrinksAndGrows", {0.52f, 0.501f, 0.523f, 0.46f, 0.47f, 0.4749f, 0.4751f}},
-        // A split file: block after block, then the next file from its start.
-        Walk{"SplitFiles",
-             [] {
-               std::vector<float> steps;
-               for (int piece = 0; piece < 2; ++piece)
-                 for (int block = 1; block <= 292; ++block)
-                   steps.push_back(std::min(1.0f, block * 5000.0f / 1457614.0f));
-               return steps;
-             }()},
-        Walk{"EmptyFullEmpty", {0.0f, 1.0f, 0.0f, 0.999f, 1.5f}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Walks, ProgressRedraw,
+                         ::testing::Values(
+                             // The bar grows a column or two at a time under the same text.
+                             Walk{"GrowsUnderOneText", {0.500f, 0.502f, 0.504f, 0.5045f, 0.506f}},
+                             // Back and forth across the letters, and past the text's change.
+                             Walk{"ShrinksAndGrows",
+                                  {0.52f, 0.501f, 0.523f, 0.46f, 0.47f, 0.4749f, 0.4751f}},
+                             // A split file: block after block, then the next file from its start.
+                             Walk{"SplitFiles",
+                                  [] {
+                                    std::vector<float> steps;
+                                    for (int piece = 0; piece < 2; ++piece)
+                                      for (int block = 1; block <= 292; ++block)
+                                        steps.push_back(std::min(1.0f, static_cast<float>(block) *
+                                                                           5000.0f / 1457614.0f));
+                                    return steps;
+                                  }()},
+                             Walk{"EmptyFullEmpty", {0.0f, 1.0f, 0.0f, 0.999f, 1.5f}}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // The screen gets each new picture, also when only a few columns of it changed.
 TEST_F(ProgressBoxTest, TheScreenShowsEveryNewPicture) {
@@ -401,8 +402,8 @@ TEST_F(ProgressBoxTest, DrawnAtTheScreensPixelRatio) {
       cropped_mask(text_only, [&](int x, int y) { return colour(text_only, x, y) == kNavy; });
   const Mask expected = letters_of("0%", doubled);
   ASSERT_FALSE(letters.empty());
-  EXPECT_NEAR(letters.size(), expected.size(), 1);
-  EXPECT_NEAR(letters[0].size(), expected[0].size(), 1);
+  EXPECT_NEAR(static_cast<double>(letters.size()), static_cast<double>(expected.size()), 1);
+  EXPECT_NEAR(static_cast<double>(letters[0].size()), static_cast<double>(expected[0].size()), 1);
   // ...and are not one pixel per point enlarged, where every pixel of a
   // column pair (0-1, 2-3, ...) would match its neighbour.
   bool edge_inside_a_pair = false;

@@ -1,7 +1,7 @@
 // The real Qt boxes behind ui::Dialogs: each style code in use gives its
 // buttons, icon and default button; titles, input boxes, pointers, yield.
 
-#include "window/qt/qt_dialogs.h"
+#include "window/qt_dialogs.h"
 
 #include "tests/window/fake_clock.h"
 #include "tests/window/window_fixture.h"

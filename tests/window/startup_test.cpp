@@ -5,7 +5,7 @@
 #include "platform/channels.h"
 #include "platform/current_dir.h"
 #include "tests/window/window_fixture.h"
-#include "window/qt/progress_box.h"
+#include "window/progress_box.h"
 
 #include <QAction>
 #include <QLineEdit>

@@ -7,13 +7,13 @@
 //   start();
 //   click_file("setup.exe");
 
+#include "settings/settings_store.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/temp_home.h"
-#include "window/qt/directory_list.h"
-#include "window/qt/drive_list.h"
-#include "window/qt/file_list.h"
-#include "window/qt/main_window.h"
-#include "window/settings_store.h"
+#include "window/directory_list.h"
+#include "window/drive_list.h"
+#include "window/file_list.h"
+#include "window/main_window.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

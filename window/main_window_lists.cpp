@@ -1,0 +1,143 @@
+// Form1's list handlers: the drive changes with their fall-back to "c:\",
+// the source directory change and the file selection.
+
+#include "platform/channels.h"
+#include "platform/current_dir.h"
+#include "platform/drive_map.h"
+#include "platform/errors.h"
+#include "platform/number_text.h"
+#include "window/directory_list.h"
+#include "window/drive_list.h"
+#include "window/file_list.h"
+#include "window/main_window.h"
+
+#include <QLabel>
+#include <QSignalBlocker>
+
+namespace ui {
+namespace {
+
+constexpr const char* kFallBackPath = "c:\\";
+constexpr const char* kFileErrorTitle = "File Error";
+
+std::string folder_error_text(const std::string& path, const platform::Error& error) {
+  return "The folder " + path + " cannot be opened.\n" + platform::error_box_text(error);
+}
+
+}  // namespace
+
+void Form1::show_drive_not_ready() {
+  dialogs_.message_box("ERROR: drive not ready.", style::kCritical, std::string(kFileErrorTitle));
+}
+
+// Both source lists to "c:\", each running its own change handling.
+void Form1::source_fall_back() {
+  source_falling_back_ = true;
+  try {
+    c_.Drive1->set_drive(kFallBackPath);
+  } catch (const platform::Error&) {
+  }
+  try {
+    c_.Dir1->set_path(kFallBackPath);
+  } catch (const platform::Error&) {
+  }
+  source_falling_back_ = false;
+}
+
+void Form1::destination_fall_back() {
+  destination_falling_back_ = true;
+  try {
+    c_.Drive2->set_drive(kFallBackPath);
+  } catch (const platform::Error&) {
+  }
+  try {
+    c_.Dir2->set_path(kFallBackPath);
+  } catch (const platform::Error&) {
+  }
+  destination_falling_back_ = false;
+}
+
+void Form1::source_drive_changed() {
+  // One box and one fall-back per choice: inside a fall-back (c: itself not
+  // ready) or after one, a failing step is passed over.
+  bool fell_back = false;
+  const auto guarded = [&](auto&& step) {
+    try {
+      step();
+    } catch (const platform::Error&) {
+      if (source_falling_back_ || fell_back) return;
+      fell_back = true;
+      show_drive_not_ready();
+      source_fall_back();
+    }
+  };
+  guarded([&] { c_.Dir1->set_path(c_.Drive1->drive()); });
+  c_.Label4->clear();
+  form_.source_path.clear();
+  // A fall-back to the folder already shown reads no list again: the file
+  // list must not go on showing a selection.
+  c_.File1->clearSelection();
+  guarded([&] { platform::set_current_drive(c_.Drive1->letter()); });
+}
+
+void Form1::destination_drive_changed() {
+  try {
+    // Start-up sets Dir2 to the saved folder before it sets Drive2: a list
+    // already on the chosen drive keeps its folder.
+    const std::string shown = c_.Dir2->path();
+    if (shown.empty() || shown[0] != c_.Drive2->letter()) c_.Dir2->set_path(c_.Drive2->drive());
+  } catch (const platform::Error&) {
+    if (destination_falling_back_) return;
+    show_drive_not_ready();
+    destination_fall_back();
+  }
+}
+
+void Form1::source_directory_changed() {
+  const std::string path = c_.Dir1->path();
+  const std::string previous = c_.File1->directory();
+  c_.Label4->clear();
+  try {
+    c_.File1->set_directory(path);
+    form_.source_path.clear();
+    platform::change_directory(path);
+  } catch (const platform::Error& error) {
+    // Whatever the file list still shows, no file is selected any more.
+    form_.source_path.clear();
+    c_.File1->clearSelection();
+    // The lists go back to the folder they showed, which stays current.
+    if (!previous.empty()) {
+      const QSignalBlocker quiet(c_.Dir1);
+      try {
+        c_.Dir1->set_path(previous);
+        c_.File1->set_directory(previous);
+      } catch (const platform::Error&) {
+      }
+    }
+    dialogs_.message_box(folder_error_text(path, error), style::kCritical,
+                         std::string(kFileErrorTitle));
+  }
+  watch_shown_folders();
+}
+
+void Form1::directory_open_failed(const QString& path, int error_number) {
+  dialogs_.message_box(folder_error_text(path.toStdString(), platform::Error(error_number)),
+                       style::kCritical, std::string(kFileErrorTitle));
+}
+
+void Form1::file_clicked() {
+  const std::string name = c_.File1->selected_name();
+  if (name.empty()) return;
+  form_.source_path = platform::join_dos(c_.File1->directory(), name);
+  try {
+    const std::int64_t length = platform::file_length(form_.source_path);
+    c_.Label4->setText(QString::fromStdString(platform::grouped(length)));
+  } catch (const platform::Error&) {
+    // Removed after the list was read: nothing is selected any more.
+    c_.Label4->clear();
+    form_.source_path.clear();
+    c_.File1->refresh();
+  }
+}
+
+}  // namespace ui
