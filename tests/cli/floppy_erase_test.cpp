@@ -3,35 +3,14 @@
 // into the machine. Needs root; skipped where the mount is refused.
 
 #include "tests/cli/cli_fixture.h"
-
-#include <sys/mount.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "tests/support/child_process.h"
 
 #include <filesystem>
-#include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
-#include <sched.h>
 
 namespace testing_support {
 namespace {
-
-constexpr int kCannotMount = 77;
-
-// Runs BODY in a child process with its own mount namespace; returns BODY's
-// result, or kCannotMount.
-int in_private_mount_namespace(const std::function<int()>& body) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (unshare(CLONE_NEWNS) != 0) _exit(kCannotMount);
-    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) _exit(kCannotMount);
-    _exit(body());
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 struct EraseCase {
   const char* label;
@@ -54,8 +33,8 @@ TEST_P(FloppyEraseTest, EraseOnlyWithItsFlag) {
   write_random_file("c:\\src\\data.bin", 730'062);
   const std::filesystem::path floppy = add_drive('a');
 
-  const int result = in_private_mount_namespace([&]() -> int {
-    if (mount("tmpfs", floppy.c_str(), "tmpfs", 0, "size=1440k") != 0) return kCannotMount;
+  run_with_private_mounts([&]() -> bool {
+    if (!mount_tmpfs(floppy.c_str(), "size=1440k")) return false;
     // An old file leaves too little room for a split file.
     write_random_file("a:\\old.bin", 1'000'000);
     std::vector<std::string> args = {"split",  "data.bin", "--to", floppy.string(),
@@ -67,13 +46,8 @@ TEST_P(FloppyEraseTest, EraseOnlyWithItsFlag) {
     EXPECT_TRUE(has_line(run.err, "Question: Erase ALL data on floppy disk?")) << run.err;
     EXPECT_TRUE(has_line(run.err, erase.says)) << run.err;
     EXPECT_EQ(list_dir("a:\\"), erase.floppy_after);
-    return ::testing::Test::HasFailure() ? 1 : 0;
+    return true;
   });
-
-  if (result == kCannotMount)
-    GTEST_SKIP() << "this machine refuses a private mount namespace or a tmpfs mount "
-                    "(needs root and CAP_SYS_ADMIN)";
-  EXPECT_EQ(result, 0) << "the child process reported failures above";
 }
 
 INSTANTIATE_TEST_SUITE_P(

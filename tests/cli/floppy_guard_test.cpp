@@ -22,16 +22,11 @@ class FloppyGuardTest : public CliTest {
   // Runs BODY with a 1.44 MB disk mounted on drive a:'s folder.
   void on_a_real_floppy(const std::function<void(const fs::path& floppy)>& body) {
     const fs::path floppy = add_drive('a');
-    const int result = run_in_child(
-        [&]() -> int {
-          if (!mount_tmpfs(floppy.c_str(), "size=1440k")) return kNoPrivateMounts;
-          body(floppy);
-          return ::testing::Test::HasFailure() ? 1 : 0;
-        },
-        true);
-    if (result == kNoPrivateMounts)
-      GTEST_SKIP() << "this machine refuses a private mount namespace or a tmpfs mount";
-    EXPECT_EQ(result, 0) << "the child process reported failures above";
+    run_with_private_mounts([&] {
+      if (!mount_tmpfs(floppy.c_str(), "size=1440k")) return false;
+      body(floppy);
+      return true;
+    });
   }
 };
 

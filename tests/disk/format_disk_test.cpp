@@ -63,17 +63,11 @@ class FormatDiskTest : public testing_support::TempHome {
   // Runs BODY in a child process with a real disk (a tmpfs) mounted on
   // drive a:'s folder; skips the test where mounting is refused.
   void on_a_real_floppy(const std::function<void()>& body) {
-    const int result = testing_support::run_in_child(
-        [&]() -> int {
-          if (!testing_support::mount_tmpfs(tree.floppy.c_str(), "size=1440k"))
-            return testing_support::kNoPrivateMounts;
-          body();
-          return ::testing::Test::HasFailure() ? 1 : 0;
-        },
-        true);
-    if (result == testing_support::kNoPrivateMounts)
-      GTEST_SKIP() << "this machine refuses a private mount namespace or a tmpfs mount";
-    EXPECT_EQ(result, 0) << "the child process reported failures above";
+    testing_support::run_with_private_mounts([&] {
+      if (!testing_support::mount_tmpfs(tree.floppy.c_str(), "size=1440k")) return false;
+      body();
+      return true;
+    });
   }
 
   disk_tests::FloppyTree tree;

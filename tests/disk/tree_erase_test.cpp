@@ -93,35 +93,28 @@ TEST_P(RealFloppyDeltree, ErasesOnlyARealDiskHoldingNothingThatMustStay) {
   const DeltreeCase& c = GetParam();
   const fs::path disk = root_ / "disk";
   fs::create_directories(disk);
-  const int result = testing_support::run_in_child(
-      [&]() -> int {
-        if (!testing_support::mount_tmpfs(disk.c_str(), "size=1440k"))
-          return testing_support::kNoPrivateMounts;
-        tree.floppy = disk;
-        tree.populate(3);
-        platform::map_drive('a', disk);
-        c.arrange(disk, root_);
-        const auto before = disk_tests::FloppyTree::listing(tree.floppy);
-        const int status = deltree({"/Y", "a:\\"});
-        EXPECT_EQ(status, c.status) << errors.str();
-        if (c.says.empty()) {
-          EXPECT_EQ(errors.str(), "");
-        } else {
-          EXPECT_NE(errors.str().find(c.says), std::string::npos) << errors.str();
-        }
-        if (c.status == status::kErased) {
-          EXPECT_TRUE(tree.floppy_empty());
-        } else {
-          EXPECT_EQ(disk_tests::FloppyTree::listing(tree.floppy), before);
-        }
-        EXPECT_TRUE(tree.outside_intact());
-        return ::testing::Test::HasFailure() ? 1 : 0;
-      },
-      true);
-  if (result == testing_support::kNoPrivateMounts)
-    GTEST_SKIP() << "this machine refuses a private mount namespace or a tmpfs mount "
-                    "(needs root and CAP_SYS_ADMIN)";
-  EXPECT_EQ(result, 0) << "the child process reported failures above";
+  testing_support::run_with_private_mounts([&]() -> bool {
+    if (!testing_support::mount_tmpfs(disk.c_str(), "size=1440k")) return false;
+    tree.floppy = disk;
+    tree.populate(3);
+    platform::map_drive('a', disk);
+    c.arrange(disk, root_);
+    const auto before = disk_tests::FloppyTree::listing(tree.floppy);
+    const int status = deltree({"/Y", "a:\\"});
+    EXPECT_EQ(status, c.status) << errors.str();
+    if (c.says.empty()) {
+      EXPECT_EQ(errors.str(), "");
+    } else {
+      EXPECT_NE(errors.str().find(c.says), std::string::npos) << errors.str();
+    }
+    if (c.status == status::kErased) {
+      EXPECT_TRUE(tree.floppy_empty());
+    } else {
+      EXPECT_EQ(disk_tests::FloppyTree::listing(tree.floppy), before);
+    }
+    EXPECT_TRUE(tree.outside_intact());
+    return true;
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(

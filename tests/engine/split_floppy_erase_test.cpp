@@ -114,40 +114,34 @@ TEST_P(RealFloppyErase, ErasesOnlyWhatMayGo) {
   platform::prepend_to_search_path(app);
   platform::set_free_space_source(nullptr);  // statvfs of the mounted disks
 
-  const int result = testing_support::run_in_child(
-      [&]() -> int {
-        if (!testing_support::mount_tmpfs(disk.c_str(), c.disk_size) ||
-            !testing_support::mount_tmpfs(second.c_str(), "size=1440k"))
-          return testing_support::kNoPrivateMounts;
-        c.arrange(*this);
-        const std::string source = read_file(form.source_path);
-        EXPECT_EQ(source.size(), c.source_size);
-        auto before = user_files();
-        dialogs.script(c.replies(*this));
+  testing_support::run_with_private_mounts([&]() -> bool {
+    if (!testing_support::mount_tmpfs(disk.c_str(), c.disk_size) ||
+        !testing_support::mount_tmpfs(second.c_str(), "size=1440k"))
+      return false;
+    c.arrange(*this);
+    const std::string source = read_file(form.source_path);
+    EXPECT_EQ(source.size(), c.source_size);
+    auto before = user_files();
+    dialogs.script(c.replies(*this));
 
-        go();
+    go();
 
-        EXPECT_EQ(dialogs.pending(), 0u);
-        EXPECT_EQ(shown_after_questions(), c.boxes);
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(disk))
-          names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        EXPECT_EQ(names, c.disk_after);
-        // What the user had is still there, but what the erase was allowed to take.
-        const auto after = user_files();
-        for (const auto& [path, bytes] : before) {
-          if (std::find(c.erased.begin(), c.erased.end(), path) != c.erased.end()) continue;
-          const auto kept = after.find(path);
-          EXPECT_TRUE(kept != after.end() && kept->second == bytes) << path << " was lost";
-        }
-        return ::testing::Test::HasFailure() ? 1 : 0;
-      },
-      true);
-  if (result == testing_support::kNoPrivateMounts)
-    GTEST_SKIP() << "this machine refuses a private mount namespace or a tmpfs mount "
-                    "(needs root and CAP_SYS_ADMIN)";
-  EXPECT_EQ(result, 0) << "the child process reported failures above";
+    EXPECT_EQ(dialogs.pending(), 0u);
+    EXPECT_EQ(shown_after_questions(), c.boxes);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(disk))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, c.disk_after);
+    // What the user had is still there, but what the erase was allowed to take.
+    const auto after = user_files();
+    for (const auto& [path, bytes] : before) {
+      if (std::find(c.erased.begin(), c.erased.end(), path) != c.erased.end()) continue;
+      const auto kept = after.find(path);
+      EXPECT_TRUE(kept != after.end() && kept->second == bytes) << path << " was lost";
+    }
+    return true;
+  });
 }
 
 // The source on the disk itself, reached through another path than a:.

@@ -4,12 +4,10 @@
 #include "platform/channels.h"
 #include "platform/disk_free.h"
 #include "platform/process.h"
+#include "tests/support/child_process.h"
 #include "tests/support/engine_fixture.h"
 
-#include <sys/mount.h>
 #include <sys/statvfs.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -17,7 +15,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
-#include <sched.h>
 #include <string>
 #include <vector>
 
@@ -345,20 +342,6 @@ TEST_F(FloppySplit, DriveWithoutADiskGoesToTheErrorHandler) {
 
 // A real 1.44 MB disk: tmpfs mounts in a private mount namespace of a child
 // process, so nothing leaks into the test process or the machine.
-constexpr int kCannotMount = 77;
-
-int run_in_private_mount_namespace(const std::function<int()>& body) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (unshare(CLONE_NEWNS) != 0) _exit(kCannotMount);
-    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) _exit(kCannotMount);
-    _exit(body());
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 TEST_F(FloppySplit, DataBinOntoReal144MbDisks) {
   if (!erase_tool_ready()) GTEST_SKIP() << "the deltree helper is not built (target deltree)";
   platform::set_free_space_source(nullptr);  // statvfs of the mounted disks
@@ -368,36 +351,34 @@ TEST_F(FloppySplit, DataBinOntoReal144MbDisks) {
   window.size = ui::SizeOption::k144M;
   const fs::path second = blank_disk(), third = blank_disk();
 
-  const int result = run_in_private_mount_namespace([&]() -> int {
-    for (const auto& disk : disks)
-      if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=1440k") != 0) return kCannotMount;
-    struct statvfs info;
-    statvfs(disks[0].c_str(), &info);
-    EXPECT_EQ(static_cast<std::int64_t>(info.f_bavail) * info.f_frsize, 1474560);
-    // An old file leaves too little room: the erase makes it.
-    write_file("a:\\old.bin", std::string(100000, 'o'));
-    dialogs.script({Reply::yes(), Reply::yes(), Reply::ok(), Reply::yes(),
-                    Reply::ok([&] { insert(second); }), Reply::ok([&] { insert(third); }),
-                    Reply::ok()});
+  testing_support::run_with_private_mounts(
+      [&]() -> bool {
+        for (const auto& disk : disks)
+          if (!testing_support::mount_tmpfs(disk.c_str(), "size=1440k")) return false;
+        struct statvfs info;
+        statvfs(disks[0].c_str(), &info);
+        EXPECT_EQ(static_cast<std::int64_t>(info.f_bavail) * info.f_frsize, 1474560);
+        // An old file leaves too little room: the erase makes it.
+        write_file("a:\\old.bin", std::string(100000, 'o'));
+        dialogs.script({Reply::yes(), Reply::yes(), Reply::ok(), Reply::yes(),
+                        Reply::ok([&] { insert(second); }), Reply::ok([&] { insert(third); }),
+                        Reply::ok()});
 
-    go();
+        go();
 
-    EXPECT_EQ(shown_after_questions(),
-              (std::vector<std::string>{kNoRoomBox, kEraseBox, kInsertBox, kInsertBox,
-                                        "64 Split Finished:  3 files were created in \"a:\\\""}));
-    EXPECT_EQ(names_on(disks[0]), std::vector<std::string>{"data.001"});
-    EXPECT_EQ(fs::file_size(disks[0] / "data.001"), 19u + 1457614u);
-    EXPECT_EQ(fs::file_size(second / "data.002"), 1457614u);
-    EXPECT_EQ(fs::file_size(third / "data.003"), 84772u);
-    insert(third);
-    EXPECT_TRUE(read_file("a:\\data.003") == source.substr(2915228));
-    return ::testing::Test::HasFailure() ? 1 : 0;
-  });
-
-  if (result == kCannotMount)
-    GTEST_SKIP() << "this machine refuses a private mount namespace or a tmpfs mount "
-                    "(needs root and CAP_SYS_ADMIN); the folder-backed floppy tests cover the flow";
-  EXPECT_EQ(result, 0) << "the child process reported failures above";
+        EXPECT_EQ(
+            shown_after_questions(),
+            (std::vector<std::string>{kNoRoomBox, kEraseBox, kInsertBox, kInsertBox,
+                                      "64 Split Finished:  3 files were created in \"a:\\\""}));
+        EXPECT_EQ(names_on(disks[0]), std::vector<std::string>{"data.001"});
+        EXPECT_EQ(fs::file_size(disks[0] / "data.001"), 19u + 1457614u);
+        EXPECT_EQ(fs::file_size(second / "data.002"), 1457614u);
+        EXPECT_EQ(fs::file_size(third / "data.003"), 84772u);
+        insert(third);
+        EXPECT_TRUE(read_file("a:\\data.003") == source.substr(2915228));
+        return true;
+      },
+      "the folder-backed floppy tests cover the flow");
 }
 
 }  // namespace

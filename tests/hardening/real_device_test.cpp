@@ -3,7 +3,7 @@
 // refused before anything is written: tests/engine/file_kinds_test.cpp.) Each case
 // runs in a child process; the mounts live in its private mount namespace.
 
-#include "tests/hardening/child_process.h"
+#include "tests/support/child_process.h"
 #include "tests/support/engine_fixture.h"
 
 #include <filesystem>
@@ -15,7 +15,10 @@ namespace hardening {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::mount_read_only;
+using testing_support::mount_tmpfs;
 using testing_support::Reply;
+using testing_support::run_with_private_mounts;
 
 enum class Device {
   kSmallDisk,            // d: is a 1.44 MB tmpfs
@@ -131,11 +134,10 @@ class RealDevice : public testing_support::EngineTest,
 
 TEST_P(RealDevice, EndsWithItsErrorAndLosesNoByte) {
   const RealDeviceCase& device_case = GetParam();
-  const bool needs_mount = true;
 
-  const int status = run_in_child(
-      [&]() -> int {
-        if (!set_up_device(device_case.device)) return kNoPrivateMounts;
+  run_with_private_mounts(
+      [&]() -> bool {
+        if (!set_up_device(device_case.device)) return false;
         // Spare answers let a wrong run reach its end, where the checks tell.
         dialogs.script(std::vector<Reply>(device_case.boxes.size() + 4, Reply::yes()));
 
@@ -144,14 +146,9 @@ TEST_P(RealDevice, EndsWithItsErrorAndLosesNoByte) {
         EXPECT_EQ(dialogs.texts(), device_case.boxes);
         expect_end(device_case.refused);
         expect_no_byte_lost();
-        return ::testing::Test::HasFailure() ? 1 : 0;
+        return true;
       },
-      needs_mount);
-
-  if (status == kNoPrivateMounts)
-    GTEST_SKIP() << "this machine refuses a private mount namespace or the mount itself "
-                    "(needs root with CAP_SYS_ADMIN); the fault seam covers the same errors";
-  EXPECT_EQ(status, 0) << "the child process reported the failures above";
+      "the fault seam covers the same errors");
 }
 
 const RealDeviceCase kCases[] = {

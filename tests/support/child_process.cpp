@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <exception>
+#include <gtest/gtest.h>
 #include <sched.h>
+#include <string>
 
 namespace testing_support {
 
@@ -36,6 +38,22 @@ int run_in_child(const std::function<int()>& body, bool private_mounts) {
   while (waitpid(pid, &status, 0) < 0)
     if (errno != EINTR) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+void run_with_private_mounts(const std::function<bool()>& body, std::string_view skip_note) {
+  const int result = run_in_child(
+      [&]() -> int {
+        if (!body()) return kNoPrivateMounts;
+        return ::testing::Test::HasFailure() ? 1 : 0;
+      },
+      true);
+  if (result == kNoPrivateMounts) {
+    std::string reason =
+        "this machine refuses a private mount namespace or a mount (needs root with CAP_SYS_ADMIN)";
+    if (!skip_note.empty()) reason.append("; ").append(skip_note);
+    GTEST_SKIP() << reason;
+  }
+  EXPECT_EQ(result, 0) << "the child process reported failures above";
 }
 
 bool mount_tmpfs(const char* folder, const char* size_option) {
