@@ -3,7 +3,7 @@
 // fresh folder holding c:\src (the files to split) and c:\out (the
 // destination), and the tool run from c:\src.
 
-#include "tests/cli/cli_process.h"
+#include "tests/support/cli_process.h"
 #include "tests/support/temp_home.h"
 
 #include <algorithm>

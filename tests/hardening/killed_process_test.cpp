@@ -2,7 +2,7 @@
 // (split files kept): what it read is untouched, and running the same
 // command again gives the right result over the partial files.
 
-#include "tests/hardening/cli_process.h"
+#include "tests/support/cli_process.h"
 #include "tests/support/temp_home.h"
 
 #include <cstdio>
@@ -17,6 +17,10 @@ namespace hardening {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::cli_binary;
+using testing_support::kill_once;
+using testing_support::run_cli_to_file;
+using testing_support::start_cli;
 
 // 45 split files at "360K" (44 of 362,406 data bytes, then the rest): far
 // more than the tool can write in one of the short slices it is let run.
@@ -77,14 +81,14 @@ TEST_F(KilledProcess, SplitKeepsTheSourceAndARerunReplacesThePartialSet) {
   ASSERT_FALSE(exists(piece(kSplitFiles))) << "the split ran to its end before the kill";
   EXPECT_TRUE(read_file("c:\\src\\big.bin") == original) << "the source changed";
 
-  ASSERT_EQ(run_cli(split_args(), output), 0) << cli_output();
+  ASSERT_EQ(run_cli_to_file(split_args(), output), 0) << cli_output();
   EXPECT_TRUE(data_of_set() == original) << "the rerun did not give the whole set";
   EXPECT_EQ(fs::file_size(host(piece(1))), std::string(kHeader).size() + kPieceData);
   EXPECT_TRUE(exists("c:\\src\\big.bin"));
 }
 
 TEST_F(KilledProcess, JoinKeepsTheSplitFilesLeavesNoPartialFileAndARerunRebuildsIt) {
-  ASSERT_EQ(run_cli(split_args(), output), 0) << cli_output();
+  ASSERT_EQ(run_cli_to_file(split_args(), output), 0) << cli_output();
   std::vector<std::string> pieces;
   for (int number = 1; number <= kSplitFiles; ++number) pieces.push_back(read_file(piece(number)));
 
@@ -105,7 +109,7 @@ TEST_F(KilledProcess, JoinKeepsTheSplitFilesLeavesNoPartialFileAndARerunRebuilds
   for (int number = 1; number <= kSplitFiles; ++number)
     EXPECT_TRUE(read_file(piece(number)) == pieces[number - 1]) << piece(number) << " changed";
 
-  ASSERT_EQ(run_cli(join_args(), output), 0) << cli_output();
+  ASSERT_EQ(run_cli_to_file(join_args(), output), 0) << cli_output();
   EXPECT_TRUE(read_file("c:\\joined\\big.bin") == original) << "the rerun did not rebuild the file";
 }
 

@@ -1,35 +1,48 @@
-#include "tests/cli/cli_process.h"
+#include "tests/support/cli_process.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <poll.h>
 #include <pty.h>
 #include <sstream>
+#include <thread>
+
+extern char** environ;
 
 namespace testing_support {
 namespace {
 
 const char* const kBinary = PARVIX_BINARY_DIR "/app/parvix-cli";
 
+// The argument vector of the tool with ARGS, for exec; it points into ARGS.
+std::vector<char*> argv_of(const std::vector<std::string>& args) {
+  std::vector<char*> argv{const_cast<char*>(kBinary)};
+  for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  return argv;
+}
+
 // Runs in the child after fork: never returns.
 [[noreturn]] void exec_cli(const std::vector<std::string>& args,
                            const std::filesystem::path& working_folder) {
   if (chdir(working_folder.c_str()) != 0) _exit(126);
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(kBinary));
-  for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  execv(kBinary, argv.data());
+  execv(kBinary, argv_of(args).data());
   _exit(127);
 }
 
+// The exit status of PID once it ends; -1 when it did not exit normally or
+// could not be waited for.
 int exit_status_of(pid_t pid) {
   int wait_status = 0;
-  while (waitpid(pid, &wait_status, 0) < 0 && errno == EINTR) {
-  }
+  while (waitpid(pid, &wait_status, 0) < 0)
+    if (errno != EINTR) return -1;
   return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
 }
 
@@ -42,6 +55,11 @@ bool drain(int fd, std::string& into) {
 }
 
 }  // namespace
+
+std::filesystem::path cli_binary() {
+  return std::filesystem::exists(kBinary) ? std::filesystem::path(kBinary)
+                                          : std::filesystem::path();
+}
 
 CliRun run_cli(const std::vector<std::string>& args, const std::filesystem::path& working_folder,
                const std::string& input) {
@@ -106,6 +124,44 @@ std::vector<std::string> lines_of(const std::string& text) {
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
+}
+
+pid_t start_cli(const std::vector<std::string>& args, const std::filesystem::path& output) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
+                                   O_WRONLY | O_CREAT | O_APPEND, 0644);
+  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, kBinary, &actions, nullptr, argv_of(args).data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+int run_cli_to_file(const std::vector<std::string>& args, const std::filesystem::path& output) {
+  const pid_t pid = start_cli(args, output);
+  return pid < 0 ? -1 : exit_status_of(pid);
+}
+
+bool kill_once(pid_t pid, const std::function<bool()>& reached) {
+  using namespace std::chrono_literals;
+  const auto give_up = std::chrono::steady_clock::now() + 120s;
+  while (std::chrono::steady_clock::now() < give_up) {
+    ::kill(pid, SIGSTOP);
+    int status = 0;
+    if (waitpid(pid, &status, WUNTRACED) != pid || !WIFSTOPPED(status)) return false;  // ended
+    if (reached()) {
+      ::kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    }
+    ::kill(pid, SIGCONT);
+    std::this_thread::sleep_for(1ms);
+  }
+  ::kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return false;
 }
 
 }  // namespace testing_support

@@ -1,13 +1,20 @@
 #pragma once
 // Runs the built parvix-cli as a user would: a process with its arguments,
 // its working folder and its standard input, and what it printed and its
-// exit status. The environment (PARVIX_HOME) is this process's.
+// exit status; or as a process a test can stop in its tracks. The
+// environment (PARVIX_HOME) is this process's.
+
+#include <sys/types.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace testing_support {
+
+// The built tool; empty when it is not built.
+std::filesystem::path cli_binary();
 
 struct CliRun {
   int status = -1;  // exit status; -1 when it did not exit normally
@@ -33,5 +40,18 @@ TerminalRun run_cli_on_terminal(const std::vector<std::string>& args,
 
 // The lines of TEXT, without their line feeds.
 std::vector<std::string> lines_of(const std::string& text);
+
+// Starts the tool with ARGS in this process's working folder; standard
+// input is /dev/null, standard output and error are appended to OUTPUT.
+// Returns its pid, or -1.
+pid_t start_cli(const std::vector<std::string>& args, const std::filesystem::path& output);
+
+// Runs the tool as start_cli does, to its end; its exit status, or -1.
+int run_cli_to_file(const std::vector<std::string>& args, const std::filesystem::path& output);
+
+// Lets PID run in short slices, stopped in between, until REACHED is true
+// while it is stopped; then kills it with SIGKILL. Returns true when it was
+// killed that way, false when it ended (or the wait gave up) first.
+bool kill_once(pid_t pid, const std::function<bool()>& reached);
 
 }  // namespace testing_support
