@@ -6,6 +6,7 @@
 #include "platform/disk_free.h"
 #include "platform/errors.h"
 #include "platform/faults.h"
+#include "tests/support/box_matcher.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/temp_home.h"
 
@@ -18,6 +19,7 @@
 
 namespace {
 
+using testing_support::IsBox;
 using testing_support::ScriptedDialogs;
 
 TEST(IsFloppyRoot, OnlyTheTwoLowerCaseRootsCount) {
@@ -95,9 +97,7 @@ TEST_F(FreeSpaceTest, AFailedQueryShowsOnePlainBoxAndRestoresTheDrive) {
   dialogs.script({testing_support::Reply::ok()});
   EXPECT_EQ(disk::GetDiskSpaceFree("a:\\", dialogs), 0);
   ASSERT_EQ(dialogs.boxes.size(), 1u);
-  EXPECT_EQ(dialogs.boxes[0].text, "ERROR! in call to 'STKIT432.DLL'.");
-  EXPECT_EQ(dialogs.boxes[0].style, 0);
-  EXPECT_EQ(dialogs.boxes[0].title, std::nullopt);
+  EXPECT_THAT(dialogs.boxes[0], IsBox("ERROR! in call to 'STKIT432.DLL'.", 0, std::nullopt));
   EXPECT_EQ(platform::current_drive(), 'c');
 }
 

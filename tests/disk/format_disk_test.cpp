@@ -8,6 +8,7 @@
 #include "ports/headless_window.h"
 #include "settings/diagnostic_log.h"
 #include "tests/disk/floppy_tree.h"
+#include "tests/support/box_matcher.h"
 #include "tests/support/child_process.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/temp_home.h"
@@ -21,6 +22,7 @@
 
 namespace {
 
+using testing_support::IsBox;
 namespace fs = std::filesystem;
 using testing_support::Reply;
 
@@ -150,9 +152,7 @@ TEST_F(FormatDiskTest, AnEraseThatCannotStartIsReportedAndReturns) {
       EXPECT_EQ(dialogs.beeps, 1);
       EXPECT_EQ(window.status_history, std::vector<std::string>{"ERROR!"});
       ASSERT_EQ(dialogs.boxes.size(), 1u);
-      EXPECT_EQ(dialogs.boxes[0].text, c.box);
-      EXPECT_EQ(dialogs.boxes[0].style, 16);
-      EXPECT_EQ(dialogs.boxes[0].title, "ERROR!");
+      EXPECT_THAT(dialogs.boxes[0], IsBox(c.box, 16, "ERROR!"));
       EXPECT_FALSE(channels.is_open(1));
       EXPECT_FALSE(channels.is_open(2));
       EXPECT_TRUE(channels.is_open(3));  // only the split's two channels close

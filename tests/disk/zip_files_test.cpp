@@ -7,6 +7,7 @@
 #include "ports/headless_window.h"
 #include "settings/diagnostic_log.h"
 #include "settings/settings_store.h"
+#include "tests/support/box_matcher.h"
 #include "tests/support/process_watch.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/temp_home.h"
@@ -19,6 +20,7 @@
 
 namespace {
 
+using testing_support::IsBox;
 namespace fs = std::filesystem;
 using testing_support::Box;
 using testing_support::Reply;
@@ -92,9 +94,8 @@ TEST_F(ZipFilesTest, WithoutAStoredCommandNothingIsAsked) {
   zip_files();
   ASSERT_EQ(dialogs.boxes.size(), 1u);
   EXPECT_EQ(dialogs.boxes[0].kind, Box::Kind::kMessage);
-  EXPECT_EQ(dialogs.boxes[0].text, "Go to 'settings' and define an Archive command.");
-  EXPECT_EQ(dialogs.boxes[0].style, 16);
-  EXPECT_EQ(dialogs.boxes[0].title, "Error!");
+  EXPECT_THAT(dialogs.boxes[0],
+              IsBox("Go to 'settings' and define an Archive command.", 16, "Error!"));
   EXPECT_EQ(form.source_path, "");
   EXPECT_EQ(form.source_name, "previous");
 }
@@ -154,9 +155,7 @@ TEST_F(ZipFilesTest, NamesThatAreNotANewFileHereAreAskedAgain) {
     dialogs.script({Reply::typed(c.name), Reply::ok(), Reply::typed("new.zip")});
     zip_files();
     ASSERT_EQ(dialogs.boxes.size(), 3u);
-    EXPECT_EQ(dialogs.boxes[1].text, c.refusal);
-    EXPECT_EQ(dialogs.boxes[1].style, 16);
-    EXPECT_EQ(dialogs.boxes[1].title, "Parvix for Win95");
+    EXPECT_THAT(dialogs.boxes[1], IsBox(c.refusal, 16, "Parvix for Win95"));
     EXPECT_EQ(dialogs.boxes[2].text, kNamePrompt);
     EXPECT_EQ(recorded_args(), (Args{"new.zip", "."}));
     EXPECT_EQ(form.source_path, "new.zip");
@@ -218,9 +217,7 @@ TEST_F(ZipFilesTest, ATemplateThatCannotRunIsRefusedBeforeTheNameIsAsked) {
 
     log.close();
     ASSERT_EQ(dialogs.boxes.size(), 1u);
-    EXPECT_EQ(dialogs.boxes[0].text, c.refusal);
-    EXPECT_EQ(dialogs.boxes[0].style, 16);
-    EXPECT_EQ(dialogs.boxes[0].title, "Error!");
+    EXPECT_THAT(dialogs.boxes[0], IsBox(c.refusal, 16, "Error!"));
     EXPECT_EQ(read_file("c:\\wparvix95.log"), c.refusal + "\r\n");
     EXPECT_FALSE(recorder_ran());
     EXPECT_EQ(form.source_path, "");
@@ -396,10 +393,10 @@ TEST_F(ZipFilesTest, ANonZeroExitStatusStopsWithABoxAndALogLine) {
     log.close();
     const std::string status = std::to_string(c.status);
     ASSERT_EQ(dialogs.boxes.size(), 2u);
-    EXPECT_EQ(dialogs.boxes[1].text, "The archive command for 'pack.tar' ended with exit status " +
-                                         status + ". Nothing was split.");
-    EXPECT_EQ(dialogs.boxes[1].style, 16);
-    EXPECT_EQ(dialogs.boxes[1].title, "Error!");
+    EXPECT_THAT(dialogs.boxes[1],
+                IsBox("The archive command for 'pack.tar' ended with exit status " + status +
+                          ". Nothing was split.",
+                      16, "Error!"));
     EXPECT_NE(
         read_file("c:\\wparvix95.log").find("Archive command exit status: " + status + "\r\n"),
         std::string::npos);
@@ -448,11 +445,10 @@ TEST_F(ZipFilesTest, ACommandLongerThanTheStoreKeepsIsRefused) {
     dialogs.script({Reply::typed(c.answer), Reply::ok(), Reply::cancel()});
     disk::edit_archive_command(dialogs);
     ASSERT_EQ(dialogs.boxes.size(), 3u);
-    EXPECT_EQ(dialogs.boxes[1].text,
-              "The archive command can be at most 127 characters long; this one has " +
-                  std::to_string(c.length) + ". Nothing was stored.");
-    EXPECT_EQ(dialogs.boxes[1].style, 16);
-    EXPECT_EQ(dialogs.boxes[1].title, "Archive Command");
+    EXPECT_THAT(dialogs.boxes[1],
+                IsBox("The archive command can be at most 127 characters long; this one has " +
+                          std::to_string(c.length) + ". Nothing was stored.",
+                      16, "Archive Command"));
     EXPECT_EQ(dialogs.boxes[2].default_text, c.answer);  // asked again, to be shortened
     EXPECT_EQ(stored_command(), "zip -r # .");
   }

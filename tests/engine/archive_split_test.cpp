@@ -3,6 +3,7 @@
 
 #include "platform/current_dir.h"
 #include "settings/settings_store.h"
+#include "tests/support/box_matcher.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/process_watch.h"
 
@@ -11,6 +12,7 @@
 
 namespace {
 
+using testing_support::IsBox;
 namespace fs = std::filesystem;
 using testing_support::Reply;
 
@@ -118,9 +120,7 @@ TEST_F(ArchiveSplitTest, AnArchiverThatMakesNoWholeArchiveEndsTheSplit) {
     EXPECT_EQ(dialogs.pending(), 0u);
     if (c.box) {
       ASSERT_EQ(dialogs.boxes.size(), 2u);
-      EXPECT_EQ(dialogs.boxes[1].text, c.box);
-      EXPECT_EQ(dialogs.boxes[1].style, 16);
-      EXPECT_EQ(dialogs.boxes[1].title, "Error!");
+      EXPECT_THAT(dialogs.boxes[1], IsBox(c.box, 16, "Error!"));
     } else {
       EXPECT_EQ(dialogs.boxes.size(), 1u);
       ASSERT_TRUE(stoppable.shell && stoppable.sleeper);

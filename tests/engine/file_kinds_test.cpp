@@ -5,6 +5,7 @@
 // the file it leads to stays as it was.
 
 #include "platform/disk_free.h"
+#include "tests/support/box_matcher.h"
 #include "tests/support/engine_fixture.h"
 
 #include <sys/stat.h>
@@ -21,6 +22,7 @@
 
 namespace {
 
+using testing_support::IsBox;
 namespace fs = std::filesystem;
 using testing::ElementsAre;
 using testing_support::random_bytes;
@@ -130,9 +132,7 @@ TEST_P(Refused, BeforeAnythingIsWritten) {
   go();
 
   ASSERT_EQ(dialogs.boxes.size(), 1u) << dialogs.boxes.back().text;
-  EXPECT_EQ(dialogs.boxes[0].text, c.box);
-  EXPECT_EQ(dialogs.boxes[0].style, 16);
-  EXPECT_EQ(dialogs.boxes[0].title, "File Error");
+  EXPECT_THAT(dialogs.boxes[0], IsBox(c.box, 16, "File Error"));
   EXPECT_EQ(tree(), before);
   EXPECT_TRUE(form.source_path.empty());
   for (int channel = 1; channel <= 4; ++channel)

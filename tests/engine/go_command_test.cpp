@@ -2,6 +2,7 @@
 // operation error handler and the two end sequences.
 
 #include "platform/faults.h"
+#include "tests/support/box_matcher.h"
 #include "tests/support/engine_fixture.h"
 
 #include <errno.h>
@@ -14,6 +15,7 @@
 namespace {
 
 using platform::FaultOp;
+using testing_support::IsBox;
 using testing_support::Reply;
 
 class GoCommandTest : public testing_support::EngineTest {
@@ -69,9 +71,7 @@ TEST_P(ErrorHandler, ArrowBeepStatusBoxAndOneLogLine) {
 
   EXPECT_TRUE(idle_look_at_the_box);
   ASSERT_GE(dialogs.boxes.size(), 2u);
-  EXPECT_EQ(dialogs.boxes[1].text, error.text);
-  EXPECT_EQ(dialogs.boxes[1].style, 16);
-  EXPECT_EQ(dialogs.boxes[1].title, "ERROR!");
+  EXPECT_THAT(dialogs.boxes[1], IsBox(error.text, 16, "ERROR!"));
   const auto lines = log_lines();
   EXPECT_EQ(std::count(lines.begin(), lines.end(), error.text), 1);
   // The bad-disk box that follows a 57 or 68 has no log line.

@@ -5,6 +5,7 @@
 
 #include "platform/disk_free.h"
 #include "platform/drive_map.h"
+#include "tests/support/box_matcher.h"
 #include "tests/support/engine_fixture.h"
 
 #include <cstdint>
@@ -16,6 +17,7 @@
 
 namespace {
 
+using testing_support::IsBox;
 namespace fs = std::filesystem;
 using testing::ElementsAre;
 using testing_support::random_bytes;
@@ -120,11 +122,10 @@ TEST_F(JoinDestination, TheRebuiltFileIsNeverASplitFileOfTheSet) {
     go();
 
     ASSERT_EQ(dialogs.boxes.size(), 1u);
-    EXPECT_EQ(dialogs.boxes[0].text,
-              "The rebuilt file '" + c.rebuilt_path +
-                  "' would overwrite a split file of the set. Choose another destination.");
-    EXPECT_EQ(dialogs.boxes[0].style, 16);
-    EXPECT_EQ(dialogs.boxes[0].title, "Error!");
+    EXPECT_THAT(dialogs.boxes[0],
+                IsBox("The rebuilt file '" + c.rebuilt_path +
+                          "' would overwrite a split file of the set. Choose another destination.",
+                      16, "Error!"));
     EXPECT_EQ(window.lists_reread, 1);
     EXPECT_EQ(read_file("c:\\src\\set.001"), before[0]);
     EXPECT_EQ(read_file("c:\\src\\set.002"), before[1]);

@@ -4,6 +4,7 @@
 
 #include "platform/disk_free.h"
 #include "platform/faults.h"
+#include "tests/support/box_matcher.h"
 #include "tests/support/engine_fixture.h"
 
 #include <errno.h>
@@ -17,10 +18,9 @@
 namespace {
 
 using testing::ElementsAre;
+using testing_support::IsBox;
 using testing_support::random_bytes;
 using testing_support::Reply;
-
-constexpr const char* kBlank = "             ";
 
 // A header set in c:\src: data.bin, 15,000 bytes in pieces of 6,000, 6,000
 // and 3,000.
@@ -44,26 +44,8 @@ class JoinExits : public testing_support::EngineTest {
     for (int n = 1; n <= 3; ++n) EXPECT_EQ(read_file(piece(n)), set_before[n]) << n;
   }
 
-  void expect_channels_closed() {
-    for (int channel = 1; channel <= 4; ++channel)
-      EXPECT_FALSE(platform::channels().is_open(channel)) << channel;
-  }
-  // The full end: selection cleared, lists read again, then the final reset.
-  void expect_full_end() {
-    EXPECT_TRUE(form.source_path.empty());
-    EXPECT_EQ(window.lists_reread, 1);
-    EXPECT_EQ(window.status, kBlank);
-    expect_channels_closed();
-  }
-  // The final reset alone: the selection and the lists stay as they were.
-  void expect_final_reset() {
-    EXPECT_EQ(form.source_path, "c:\\src\\set.001");
-    EXPECT_EQ(window.lists_reread, 0);
-    EXPECT_EQ(window.status, kBlank);
-    ASSERT_FALSE(window.progress_history.empty());
-    EXPECT_EQ(window.progress_history.back(), 0.0f);
-    expect_channels_closed();
-  }
+  // The final reset alone: the set stays selected.
+  void expect_final_reset() const { EngineTest::expect_final_reset("c:\\src\\set.001"); }
 
   std::string data;
   std::string set_before[4];
@@ -87,9 +69,7 @@ TEST_F(JoinExits, NoFileSelected) {
   dialogs.script({Reply::ok()});
   go();
   ASSERT_EQ(dialogs.boxes.size(), 1u);
-  EXPECT_EQ(dialogs.boxes[0].text, "Please select a file to join.");
-  EXPECT_EQ(dialogs.boxes[0].style, 16);
-  EXPECT_EQ(dialogs.boxes[0].title, "Error!");
+  EXPECT_THAT(dialogs.boxes[0], IsBox("Please select a file to join.", 16, "Error!"));
   EXPECT_TRUE(list_dir("c:\\dest").empty());
   expect_full_end();
 }
@@ -100,9 +80,7 @@ TEST_F(JoinExits, NotEnoughRoomForTheBytesStillMissing) {
   dialogs.script({Reply::ok()});
   go();
   ASSERT_EQ(dialogs.boxes.size(), 1u);
-  EXPECT_EQ(dialogs.boxes[0].text, "Not enough disk space on drive: c:\\");
-  EXPECT_EQ(dialogs.boxes[0].style, 16);
-  EXPECT_EQ(dialogs.boxes[0].title, "Error!");
+  EXPECT_THAT(dialogs.boxes[0], IsBox("Not enough disk space on drive: c:\\", 16, "Error!"));
   // What was joined so far goes: no partial file under any name.
   EXPECT_TRUE(list_dir("c:\\dest").empty());
   expect_split_files_unchanged();
@@ -114,9 +92,8 @@ TEST_F(JoinExits, OverwriteDeclined) {
   dialogs.script({Reply::no()});
   go();
   ASSERT_EQ(dialogs.boxes.size(), 1u);
-  EXPECT_EQ(dialogs.boxes[0].text, "File 'c:\\dest\\data.bin' already exists. Overwrite it? ");
-  EXPECT_EQ(dialogs.boxes[0].style, 292);
-  EXPECT_EQ(dialogs.boxes[0].title, "Overwrite file");
+  EXPECT_THAT(dialogs.boxes[0], IsBox("File 'c:\\dest\\data.bin' already exists. Overwrite it? ",
+                                      292, "Overwrite file"));
   EXPECT_EQ(read_file("c:\\dest\\data.bin"), "an older file");
   expect_split_files_unchanged();
   expect_final_reset();
@@ -135,9 +112,7 @@ TEST_F(JoinExits, MissingOrEmptyMiddleSplitFile) {
     go();
 
     ASSERT_EQ(dialogs.boxes.size(), 1u);
-    EXPECT_EQ(dialogs.boxes[0].text, "Cannot open file: c:\\src\\set.002");
-    EXPECT_EQ(dialogs.boxes[0].style, 16);
-    EXPECT_EQ(dialogs.boxes[0].title, "File Error");
+    EXPECT_THAT(dialogs.boxes[0], IsBox("Cannot open file: c:\\src\\set.002", 16, "File Error"));
     // Found before anything is written; nothing is deleted.
     EXPECT_TRUE(list_dir("c:\\dest").empty());
     EXPECT_EQ(exists(piece(2)), empty);
@@ -160,9 +135,7 @@ TEST_F(JoinExits, MissingOrEmptyFirstSplitFile) {
     go();
 
     ASSERT_EQ(dialogs.boxes.size(), 1u);
-    EXPECT_EQ(dialogs.boxes[0].text, "Cannot open file: c:\\src\\set.001");
-    EXPECT_EQ(dialogs.boxes[0].style, 16);
-    EXPECT_EQ(dialogs.boxes[0].title, "File Error");
+    EXPECT_THAT(dialogs.boxes[0], IsBox("Cannot open file: c:\\src\\set.001", 16, "File Error"));
     EXPECT_TRUE(list_dir("c:\\dest").empty());
     // Nothing is created for a missing one, nothing deleted.
     EXPECT_EQ(exists(piece(1)), empty);
@@ -190,9 +163,7 @@ TEST_F(JoinExits, AFailureOtherThanABadDiskEndsWithTheFinalReset) {
   dialogs.script({Reply::ok(), Reply::ok()});
   go();
   ASSERT_EQ(dialogs.boxes.size(), 2u);
-  EXPECT_EQ(dialogs.boxes[0].text, "Error # 61 : Disk full.");
-  EXPECT_EQ(dialogs.boxes[0].style, 16);
-  EXPECT_EQ(dialogs.boxes[0].title, "ERROR!");
+  EXPECT_THAT(dialogs.boxes[0], IsBox("Error # 61 : Disk full.", 16, "ERROR!"));
   EXPECT_EQ(dialogs.beeps, 1);
   // The first piece was copied and deleted; the failing one stays, and the
   // data of the first is kept under the hidden name the warning gives.

@@ -4,6 +4,7 @@
 
 #include "platform/disk_free.h"
 #include "platform/drive_map.h"
+#include "tests/support/box_matcher.h"
 #include "tests/support/engine_fixture.h"
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 
 namespace {
 
+using testing_support::IsBox;
 namespace fs = std::filesystem;
 using testing::ElementsAre;
 using testing_support::random_bytes;
@@ -157,9 +159,8 @@ TEST_F(FloppyJoin, ASplitFileThatGoesPastTheStoredSizeIsRefusedAsItArrives) {
     go();
 
     ASSERT_GE(dialogs.boxes.size(), 3u);
-    EXPECT_EQ(dialogs.boxes[1].text, "Split file goes past the stored size: a:\\set.002");
-    EXPECT_EQ(dialogs.boxes[1].style, 16);
-    EXPECT_EQ(dialogs.boxes[1].title, "File Error");
+    EXPECT_THAT(dialogs.boxes[1],
+                IsBox("Split file goes past the stored size: a:\\set.002", 16, "File Error"));
     EXPECT_EQ(dialogs.boxes[2].text, "Try Another Disk?");
     if (try_again) {
       EXPECT_EQ(read_file("c:\\dest\\data.bin"), data);
@@ -259,11 +260,10 @@ TEST_F(FloppyJoin, NoRebuiltFileOnTheFloppyItReadsFrom) {
 
     if (c.refused) {
       ASSERT_EQ(dialogs.boxes.size(), 1u);
-      EXPECT_EQ(dialogs.boxes[0].text, std::string("The destination '") + c.destination +
-                                           "' is on the floppy the split files come from. "
-                                           "Choose another destination.");
-      EXPECT_EQ(dialogs.boxes[0].style, 16);
-      EXPECT_EQ(dialogs.boxes[0].title, "Error!");
+      EXPECT_THAT(dialogs.boxes[0], IsBox(std::string("The destination '") + c.destination +
+                                              "' is on the floppy the split files come from. "
+                                              "Choose another destination.",
+                                          16, "Error!"));
       EXPECT_EQ(listing(), before);
       EXPECT_TRUE(form.source_path.empty());  // the full end
     } else {

@@ -4,6 +4,7 @@
 
 #include "platform/disk_free.h"
 #include "platform/number_text.h"
+#include "tests/support/box_matcher.h"
 #include "tests/support/engine_fixture.h"
 
 #include <cstdint>
@@ -16,6 +17,7 @@
 namespace {
 
 using testing::ElementsAre;
+using testing_support::IsBox;
 using testing_support::random_bytes;
 using testing_support::Reply;
 
@@ -48,14 +50,6 @@ class HeaderSetJoin : public testing_support::EngineTest {
   static std::string split_path(const std::string& base, int number) {
     return "c:\\src\\" + base + "." + platform::three_digits(number);
   }
-
-  void expect_full_end() {
-    EXPECT_TRUE(form.source_path.empty());
-    EXPECT_EQ(window.lists_reread, 1);
-    EXPECT_EQ(window.status, "             ");
-    for (int channel = 1; channel <= 4; ++channel)
-      EXPECT_FALSE(platform::channels().is_open(channel)) << channel;
-  }
 };
 
 struct HandMadeSet {
@@ -83,9 +77,9 @@ TEST_P(HandMadeSetJoin, JoinsBackByteIdentical) {
 
   EXPECT_EQ(read_file("c:\\dest\\" + set.rebuilt_name), data);
   ASSERT_EQ(dialogs.boxes.size(), 1u);
-  EXPECT_EQ(dialogs.boxes[0].text, "File \"" + set.rebuilt_name + "\" was created in \"c:\\dest\"");
-  EXPECT_EQ(dialogs.boxes[0].style, 64);
-  EXPECT_EQ(dialogs.boxes[0].title, "Join Finished");
+  EXPECT_THAT(
+      dialogs.boxes[0],
+      IsBox("File \"" + set.rebuilt_name + "\" was created in \"c:\\dest\"", 64, "Join Finished"));
   EXPECT_EQ(form.output_name, set.rebuilt_name);
   EXPECT_EQ(form.output_path, "c:\\dest\\" + set.rebuilt_name);
   // delete_split is off: the set is left as it was.

@@ -2,6 +2,7 @@
 // every split file is copied whole up to the first missing or empty number.
 
 #include "platform/disk_free.h"
+#include "tests/support/box_matcher.h"
 #include "tests/support/engine_fixture.h"
 
 #include <cstdint>
@@ -15,6 +16,7 @@ namespace {
 
 using testing::ElementsAre;
 using testing_support::Box;
+using testing_support::IsBox;
 using testing_support::random_bytes;
 using testing_support::Reply;
 
@@ -68,9 +70,7 @@ TEST_P(RawSetSizes, CopiesEverySplitFileWholeUntilTheNextNumberIsMissing) {
 
   EXPECT_EQ(read_file("c:\\dest\\whole.bin"), whole);
   ASSERT_EQ(dialogs.boxes.size(), 3u);
-  EXPECT_EQ(dialogs.boxes[0].text, kNoHeader);
-  EXPECT_EQ(dialogs.boxes[0].style, 48);
-  EXPECT_EQ(dialogs.boxes[0].title, "Warning");
+  EXPECT_THAT(dialogs.boxes[0], IsBox(kNoHeader, 48, "Warning"));
   expect_name_prompt(dialogs.boxes[1]);
   EXPECT_EQ(dialogs.boxes[2].text, "File \"whole.bin\" was created in \"c:\\dest\"");
   EXPECT_EQ(dialogs.boxes[2].title, "Join Finished");

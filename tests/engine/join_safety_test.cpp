@@ -6,6 +6,7 @@
 #include "engine/rebuilt_file.h"
 #include "platform/disk_free.h"
 #include "platform/faults.h"
+#include "tests/support/box_matcher.h"
 #include "tests/support/engine_fixture.h"
 
 #include <errno.h>
@@ -23,6 +24,7 @@
 
 namespace {
 
+using testing_support::IsBox;
 namespace fs = std::filesystem;
 using testing::ElementsAre;
 using testing::ElementsAreArray;
@@ -285,9 +287,7 @@ TEST_P(SetAddsUp, OrIsRefusedWithNothingWrittenOrDeleted) {
     return;
   }
   ASSERT_EQ(dialogs.boxes.size(), 1u);
-  EXPECT_EQ(dialogs.boxes[0].text, GetParam().refusal);
-  EXPECT_EQ(dialogs.boxes[0].style, 16);
-  EXPECT_EQ(dialogs.boxes[0].title, "File Error");
+  EXPECT_THAT(dialogs.boxes[0], IsBox(GetParam().refusal, 16, "File Error"));
   EXPECT_TRUE(list_dir("c:\\dest").empty());
   EXPECT_EQ(snapshot("c:\\src"), source_before);
   EXPECT_TRUE(form.source_path.empty());  // the full end

@@ -114,13 +114,8 @@ class OtherErrorEnds : public SplitFault {
   void expect_final_reset_alone() const {
     ASSERT_EQ(dialogs.boxes.size(), 2u);  // the question and one error box
     EXPECT_EQ(dialogs.beeps, 1);
-    EXPECT_EQ(form.source_path, "c:\\src\\data.bin");
-    EXPECT_EQ(window.lists_reread, 0);
-    EXPECT_EQ(window.status, "             ");
-    EXPECT_EQ(window.progress_history.back(), 0.0f);
+    expect_final_reset("c:\\src\\data.bin");
     EXPECT_EQ(dialogs.pointers.back(), ui::Pointer::kArrow);
-    for (int channel = 1; channel <= 4; ++channel)
-      EXPECT_FALSE(platform::channels().is_open(channel));
     EXPECT_TRUE(read_file("c:\\src\\data.bin") == source);
   }
 };

@@ -93,14 +93,11 @@ class RealFloppyErase : public testing_support::EngineTest,
     return files;
   }
 
+  // The boxes after the two questions (split files, disk count).
   std::vector<std::string> shown_after_questions() const {
-    std::vector<std::string> lines;
-    for (std::size_t i = 2; i < dialogs.boxes.size(); ++i) {
-      const auto& box = dialogs.boxes[i];
-      lines.push_back(std::to_string(box.style) + " " + box.title.value_or("<none>") + ": " +
-                      box.text);
-    }
-    return lines;
+    const auto all = dialogs.shown();
+    if (all.size() < 2) return {};
+    return std::vector<std::string>(all.begin() + 2, all.end());
   }
 
   fs::path disk;    // drive a:'s folder, where the first disk is mounted

@@ -23,7 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::Reply;
 
-constexpr const char* kBlank13 = "             ";
 constexpr const char* kInsertBox = "1 Insert New Disk: Please insert next disk in drive 'a:\\'";
 constexpr const char* kNoRoomBox = "16 Error!: Not enough disk space on drive: 'a:\\'";
 constexpr const char* kEraseBox = "292 Question: Erase ALL data on floppy disk?";
@@ -59,17 +58,10 @@ class FloppySplit : public testing_support::EngineTest {
   }
   static void insert(const fs::path& disk) { platform::map_drive('a', disk); }
 
-  std::vector<std::string> shown() const {
-    std::vector<std::string> lines;
-    for (const auto& box : dialogs.boxes)
-      lines.push_back(std::to_string(box.style) + " " + box.title.value_or("<none>") + ": " +
-                      box.text);
-    return lines;
-  }
   // The boxes after the two questions (split files, disk count).
   std::vector<std::string> shown_after_questions() const { return first_after_questions(-1); }
   std::vector<std::string> first_after_questions(int count) const {
-    const auto all = shown();
+    const auto all = dialogs.shown();
     if (all.size() < 2) return {};
     const auto end =
         count < 0 ? all.end() : all.begin() + std::min<std::size_t>(all.size(), 2 + count);
@@ -81,16 +73,6 @@ class FloppySplit : public testing_support::EngineTest {
       names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
-  }
-
-  // The final reset alone: the selection and the lists stay as they were.
-  void expect_final_reset_alone(const std::string& source_path) const {
-    EXPECT_EQ(form.source_path, source_path);
-    EXPECT_EQ(window.lists_reread, 0);
-    EXPECT_EQ(window.status, kBlank13);
-    EXPECT_EQ(window.progress_history.back(), 0.0f);
-    for (int channel = 1; channel <= 4; ++channel)
-      EXPECT_FALSE(platform::channels().is_open(channel));
   }
 
   // Erasing runs the project's own deltree, found in the program's folder.
@@ -115,14 +97,15 @@ TEST_F(FloppySplit, AsksForTheDiskCountAndForEachNextDisk) {
 
   go();
 
-  EXPECT_EQ(shown(), (std::vector<std::string>{
-                         "36 Split files?: Do you want to create  3 split files of 1,024 bytes "
-                         "each?",
-                         "36 Split files?: You will need  3 formatted disks. Continue?",
-                         kInsertBox,
-                         kInsertBox,
-                         "64 Split Finished:  3 files were created in \"a:\\\"",
-                     }));
+  EXPECT_EQ(dialogs.shown(),
+            (std::vector<std::string>{
+                "36 Split files?: Do you want to create  3 split files of 1,024 bytes "
+                "each?",
+                "36 Split files?: You will need  3 formatted disks. Continue?",
+                kInsertBox,
+                kInsertBox,
+                "64 Split Finished:  3 files were created in \"a:\\\"",
+            }));
   EXPECT_EQ(names_on(disks[0]), std::vector<std::string>{"d.001"});
   EXPECT_EQ(names_on(second), std::vector<std::string>{"d.002"});
   EXPECT_EQ(names_on(third), std::vector<std::string>{"d.003"});
@@ -137,12 +120,13 @@ TEST_F(FloppySplit, NoDiskIsAskedForAPieceWithoutData) {
 
   go();
 
-  EXPECT_EQ(shown(), (std::vector<std::string>{
-                         "36 Split files?: Do you want to create  2 split files of 1,024 bytes "
-                         "each?",
-                         "36 Split files?: You will need  2 formatted disks. Continue?",
-                         "64 Split Finished:  1 files were created in \"a:\\\"",
-                     }));
+  EXPECT_EQ(dialogs.shown(),
+            (std::vector<std::string>{
+                "36 Split files?: Do you want to create  2 split files of 1,024 bytes "
+                "each?",
+                "36 Split files?: You will need  2 formatted disks. Continue?",
+                "64 Split Finished:  1 files were created in \"a:\\\"",
+            }));
   EXPECT_EQ(names_on(disks[0]), std::vector<std::string>{"d.001"});
 }
 
@@ -165,7 +149,7 @@ TEST_F(FloppySplit, CancelAtTheNextDiskKeepsWhatWasWritten) {
 
   go();
 
-  EXPECT_EQ(shown().back(), "16 ERROR: Split Operation Canceled.");
+  EXPECT_EQ(dialogs.shown().back(), "16 ERROR: Split Operation Canceled.");
   EXPECT_EQ(names_on(disks[0]), std::vector<std::string>{"d.001"});
   EXPECT_EQ(read_file("a:\\d.001").size(), 13u + 1024u);  // "d.bin   2500/"
   EXPECT_TRUE(form.source_path.empty());
@@ -191,7 +175,7 @@ TEST_F(FloppySplit, APlainFolderIsNeverErased) {
                                       kAnotherBox}));
   EXPECT_EQ(names_on(disks[0]), std::vector<std::string>{"keep.txt"});
   EXPECT_EQ(read_file("a:\\keep.txt"), std::string(1000, 'k'));
-  expect_final_reset_alone("c:\\src\\d.bin");
+  expect_final_reset("c:\\src\\d.bin");
 }
 
 // Each disk is looked at when it is put in: an old set on it is replaced
@@ -247,7 +231,7 @@ TEST_P(FloppyDisks, EachDiskIsAskedAbout) {
   EXPECT_EQ(dialogs.pending(), 0u);
   std::vector<std::string> expected_boxes;
   for (const auto& [box, reply] : c.boxes) expected_boxes.push_back(box);
-  auto shown_boxes = shown();
+  auto shown_boxes = dialogs.shown();
   shown_boxes.erase(shown_boxes.begin(), shown_boxes.begin() + (first_disk_asked ? 3 : 2));
   for (auto& box : shown_boxes)
     if (box.starts_with(kNotErasedBox)) box = kNotErasedBox;
@@ -322,7 +306,7 @@ TEST_F(FloppySplit, TooLittleRoomOnAFolderEndsTheSplit) {
 
   go();
 
-  EXPECT_EQ(shown().back(), "16 Error!: Not enough disk space on drive: 'c:\\'");
+  EXPECT_EQ(dialogs.shown().back(), "16 Error!: Not enough disk space on drive: 'c:\\'");
   EXPECT_TRUE(list_dir("c:\\dest").empty());
   EXPECT_TRUE(form.source_path.empty());
 }
@@ -335,9 +319,9 @@ TEST_F(FloppySplit, DriveWithoutADiskGoesToTheErrorHandler) {
 
   go();
 
-  EXPECT_EQ(shown().back(), "16 ERROR!: Error # 71 : Disk not ready.");
+  EXPECT_EQ(dialogs.shown().back(), "16 ERROR!: Error # 71 : Disk not ready.");
   EXPECT_EQ(dialogs.beeps, 1);
-  expect_final_reset_alone("c:\\src\\d.bin");
+  expect_final_reset("c:\\src\\d.bin");
 }
 
 // A real 1.44 MB disk: tmpfs mounts in a private mount namespace of a child

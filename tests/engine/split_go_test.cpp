@@ -11,30 +11,19 @@
 
 namespace {
 
+using testing_support::kBlankStatus;
 using testing_support::Reply;
-
-constexpr const char* kBlank13 = "             ";
 
 class SplitGo : public testing_support::EngineTest {
  protected:
-  // Every box shown, as "style title: text".
-  std::vector<std::string> shown() const {
-    std::vector<std::string> lines;
-    for (const auto& box : dialogs.boxes)
-      lines.push_back(std::to_string(box.style) + " " + box.title.value_or("<none>") + ": " +
-                      box.text);
-    return lines;
-  }
-
-  // The full end ran: selection emptied, lists re-read, idle look.
+  // The full end ran, and the window looks idle again.
   void expect_full_end() const {
-    EXPECT_TRUE(form.source_path.empty());
-    EXPECT_EQ(window.lists_reread, 1);
+    EngineTest::expect_full_end();
     expect_idle_look();
   }
 
   void expect_idle_look() const {
-    EXPECT_EQ(window.status, kBlank13);
+    EXPECT_EQ(window.status, kBlankStatus);
     ASSERT_FALSE(window.progress_history.empty());
     EXPECT_EQ(window.progress_history.back(), 0.0f);
     ASSERT_FALSE(dialogs.pointers.empty());
@@ -59,11 +48,12 @@ TEST_F(SplitGo, DataBinOntoFloppySizedSplitFiles) {
 
   go();
 
-  EXPECT_EQ(shown(), (std::vector<std::string>{
-                         "36 Split files?: Do you want to create  3 split files of 1,457,614 "
-                         "bytes each?",
-                         "64 Split Finished:  3 files were created in \"c:\\dest\"",
-                     }));
+  EXPECT_EQ(dialogs.shown(),
+            (std::vector<std::string>{
+                "36 Split files?: Do you want to create  3 split files of 1,457,614 "
+                "bytes each?",
+                "64 Split Finished:  3 files were created in \"c:\\dest\"",
+            }));
   EXPECT_EQ(list_dir("c:\\dest"), (std::vector<std::string>{"data.001", "data.002", "data.003"}));
   const std::string first = read_file("c:\\dest\\data.001");
   ASSERT_EQ(first.size(), 19u + 1457614u);
@@ -93,7 +83,7 @@ TEST_F(SplitGo, DataBinOntoFloppySizedSplitFiles) {
                          }));
   EXPECT_EQ(window.status_history,
             (std::vector<std::string>{"Writing file:  1 of  3", "Writing file:  2 of  3",
-                                      "Writing file:  3 of  3", kBlank13}));
+                                      "Writing file:  3 of  3", kBlankStatus}));
   EXPECT_EQ(dialogs.pointers.front(), ui::Pointer::kArrowHourglass);
   // A yield before every second block: 291, 291 and 16 blocks.
   EXPECT_EQ(dialogs.yields, 145 + 145 + 8);
@@ -124,9 +114,10 @@ TEST_P(SplitShapes, EveryByteLandsOnceAndNoSplitFileIsEmpty) {
   go();
 
   const auto created = static_cast<int>(shape.data_sizes.size());
-  EXPECT_EQ(shown(), (std::vector<std::string>{std::string("36 Split files?: ") + shape.question,
-                                               "64 Split Finished:  " + std::to_string(created) +
-                                                   " files were created in \"c:\\dest\""}));
+  EXPECT_EQ(dialogs.shown(),
+            (std::vector<std::string>{std::string("36 Split files?: ") + shape.question,
+                                      "64 Split Finished:  " + std::to_string(created) +
+                                          " files were created in \"c:\\dest\""}));
   std::vector<std::string> names;
   for (int i = 1; i <= created; ++i) names.push_back("x.00" + std::to_string(i));
   ASSERT_EQ(list_dir("c:\\dest"), names);
@@ -213,7 +204,7 @@ TEST_P(SplitRefusals, OneBoxThenTheFullEndWithNothingWritten) {
 
   go();
 
-  EXPECT_EQ(shown(), std::vector<std::string>{refusal.box});
+  EXPECT_EQ(dialogs.shown(), std::vector<std::string>{refusal.box});
   EXPECT_TRUE(list_dir("c:\\dest").empty());
   EXPECT_TRUE(read_file("c:\\src\\x.bin") == source);
   expect_full_end();
@@ -260,8 +251,9 @@ TEST_F(SplitGo, NineHundredNinetyNineSplitFilesAreAskedFor) {
 
   go();
 
-  EXPECT_EQ(shown(), std::vector<std::string>{"36 Split files?: Do you want to create  999 split "
-                                              "files of 1,024 bytes each?"});
+  EXPECT_EQ(dialogs.shown(),
+            std::vector<std::string>{"36 Split files?: Do you want to create  999 split "
+                                     "files of 1,024 bytes each?"});
   EXPECT_TRUE(list_dir("c:\\dest").empty());
   expect_full_end();
 }
@@ -272,8 +264,9 @@ TEST_F(SplitGo, MissingSourceReadsAsEmptyAndIsNotCreated) {
 
   go();
 
-  EXPECT_EQ(shown(), std::vector<std::string>{"16 Error!: File: 'gone.bin' is only 0 bytes, and "
-                                              "has to be at least 1,457,614 bytes."});
+  EXPECT_EQ(dialogs.shown(),
+            std::vector<std::string>{"16 Error!: File: 'gone.bin' is only 0 bytes, and "
+                                     "has to be at least 1,457,614 bytes."});
   EXPECT_FALSE(exists("c:\\src\\gone.bin"));
   expect_full_end();
 }
@@ -304,7 +297,7 @@ TEST_F(SplitGo, RawSplitWritesBareSplitFilesAndTheBatchFileBeforeTheLastBox) {
 
   go();
 
-  EXPECT_EQ(shown(),
+  EXPECT_EQ(dialogs.shown(),
             (std::vector<std::string>{
                 "36 Split files?: Do you want to create  2 split files of 1,024 bytes each?",
                 "64 Split Finished:  2 files were created in \"c:\\dest\""}));
@@ -354,8 +347,9 @@ TEST_F(SplitGo, RawSplitRefusesANameTheBatchFileCannotHold) {
 
   go();
 
-  EXPECT_EQ(shown(), std::vector<std::string>{"16 Error!: The name 'say \"hi\".bin' cannot be "
-                                              "written into a rejoin batch file."});
+  EXPECT_EQ(dialogs.shown(),
+            std::vector<std::string>{"16 Error!: The name 'say \"hi\".bin' cannot be "
+                                     "written into a rejoin batch file."});
   EXPECT_TRUE(list_dir("c:\\dest").empty());
   expect_full_end();
 }

@@ -20,24 +20,6 @@ class SplitSafety : public testing_support::EngineTest {
     window.size = ui::SizeOption::kKb;
     window.size_box = "1";
   }
-
-  // Every box shown, as "style title: text".
-  std::vector<std::string> shown() const {
-    std::vector<std::string> lines;
-    for (const auto& box : dialogs.boxes)
-      lines.push_back(std::to_string(box.style) + " " + box.title.value_or("<none>") + ": " +
-                      box.text);
-    return lines;
-  }
-
-  // The full end ran: selection emptied, lists re-read, channels closed.
-  void expect_full_end() const {
-    EXPECT_TRUE(form.source_path.empty());
-    EXPECT_EQ(window.lists_reread, 1);
-    EXPECT_EQ(window.status, "             ");
-    for (int channel = 1; channel <= 4; ++channel)
-      EXPECT_FALSE(platform::channels().is_open(channel)) << channel;
-  }
 };
 
 struct DeleteCase {
@@ -101,8 +83,9 @@ TEST_P(WritingOverSource, IsRefusedBeforeAnyQuestion) {
 
   ASSERT_EQ(dialogs.boxes.size(), 1u);
   if (refused) {
-    EXPECT_EQ(shown()[0], std::string("16 Error!: The destination holds the file being split: '") +
-                              c.refused_path + "'. Choose another destination.");
+    EXPECT_EQ(dialogs.shown()[0],
+              std::string("16 Error!: The destination holds the file being split: '") +
+                  c.refused_path + "'. Choose another destination.");
   } else {
     EXPECT_EQ(dialogs.boxes[0].title, "Split files?");
   }
@@ -146,8 +129,8 @@ TEST_F(OldSet, YesReplacesItAndRemovesWhatCouldJoinWithTheNewSet) {
 
   go();
 
-  ASSERT_EQ(shown().size(), 3u);
-  EXPECT_EQ(shown()[1], kReplaceBox);
+  ASSERT_EQ(dialogs.shown().size(), 3u);
+  EXPECT_EQ(dialogs.shown()[1], kReplaceBox);
   // data.bat is not a rejoin batch file of ours: it stays.
   EXPECT_EQ(list_dir("c:\\dest"), (std::vector<std::string>{"data.001", "data.002", "data.003",
                                                             "data.bat", "other.001"}));
@@ -173,7 +156,7 @@ TEST_F(OldSet, NoLeavesItUntouched) {
 
   go();
 
-  EXPECT_EQ(shown().back(), kReplaceBox);
+  EXPECT_EQ(dialogs.shown().back(), kReplaceBox);
   EXPECT_EQ(list_dir("c:\\dest").size(), 7u);
   EXPECT_EQ(read_file("c:\\dest\\data.001"), std::string(4000, 'o'));
   EXPECT_EQ(read_file("c:\\dest\\data.bat"), "old");
@@ -190,8 +173,8 @@ TEST_F(OldSet, ALonePieceNumbered999IsFoundAndRemoved) {
 
   go();
 
-  ASSERT_EQ(shown().size(), 3u);
-  EXPECT_EQ(shown()[1], kReplaceBox);
+  ASSERT_EQ(dialogs.shown().size(), 3u);
+  EXPECT_EQ(dialogs.shown()[1], kReplaceBox);
   EXPECT_EQ(list_dir("c:\\dest"),
             (std::vector<std::string>{"Data.004", "data.001", "data.002", "data.003", "data.01",
                                       "data.0a4", "data.1000", "data.bat", "other.001"}));

@@ -18,8 +18,6 @@ namespace fs = std::filesystem;
 using testing_support::random_bytes;
 using testing_support::Reply;
 
-constexpr const char* kBlank13 = "             ";
-
 class StopTest : public testing_support::EngineTest {
  protected:
   void SetUp() override {
@@ -34,14 +32,9 @@ class StopTest : public testing_support::EngineTest {
 
   // The final reset alone: the selection stays, the lists are not re-read.
   void expect_final_reset(const std::string& source_path) const {
-    EXPECT_EQ(form.source_path, source_path);
-    EXPECT_EQ(window.lists_reread, 0);
-    EXPECT_EQ(window.status, kBlank13);
-    ASSERT_FALSE(window.progress_history.empty());
-    EXPECT_EQ(window.progress_history.back(), 0.0f);
+    EngineTest::expect_final_reset(source_path);
+    if (HasFatalFailure()) return;
     EXPECT_EQ(dialogs.pointers.back(), ui::Pointer::kArrow);
-    for (int channel = 1; channel <= 4; ++channel)
-      EXPECT_FALSE(platform::channels().is_open(channel)) << channel;
     EXPECT_EQ(dialogs.pending(), 0u);
   }
 };

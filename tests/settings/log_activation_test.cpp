@@ -3,6 +3,7 @@
 #include "settings/log_activation.h"
 
 #include "platform/faults.h"
+#include "tests/support/box_matcher.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/temp_home.h"
 
@@ -13,6 +14,7 @@
 
 namespace {
 
+using testing_support::IsBox;
 using testing_support::Reply;
 
 class LogActivation : public testing_support::TempHome {
@@ -41,9 +43,8 @@ TEST_F(LogActivation, AnyArgumentOpensAnEmptyLogAndSaysWhere) {
 
     EXPECT_EQ(form.logging, 1) << argument;
     ASSERT_EQ(dialogs.boxes.size(), 1u);
-    EXPECT_EQ(dialogs.boxes[0].text, "Logging into file: 'c:\\run\\wparvix95.log'");
-    EXPECT_EQ(dialogs.boxes[0].style, 0);
-    EXPECT_EQ(dialogs.boxes[0].title, std::nullopt);
+    EXPECT_THAT(dialogs.boxes[0],
+                IsBox("Logging into file: 'c:\\run\\wparvix95.log'", 0, std::nullopt));
     EXPECT_EQ(read_file("c:\\run\\wparvix95.log"), "") << argument;
 
     log.close();

@@ -7,6 +7,7 @@
 //   go();
 
 #include "engine/go_command.h"
+#include "platform/channels.h"
 #include "platform/current_dir.h"
 #include "platform/drive_map.h"
 #include "ports/form_state.h"
@@ -15,10 +16,14 @@
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/temp_home.h"
 
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 namespace testing_support {
+
+// The status line of the idle window: thirteen blanks.
+inline constexpr const char* kBlankStatus = "             ";
 
 class EngineTest : public TempHome {
  protected:
@@ -55,6 +60,33 @@ class EngineTest : public TempHome {
       at = end == std::string::npos ? text.size() : end + 2;
     }
     return lines;
+  }
+
+  // Channels 1 to 4 (source or rebuilt file, split file, batch file,
+  // probe) are closed.
+  void expect_channels_closed() const {
+    for (int channel = 1; channel <= 4; ++channel)
+      EXPECT_FALSE(platform::channels().is_open(channel)) << channel;
+  }
+
+  // The full end ran: selection emptied, lists read again, then the final
+  // reset (blank status, channels closed).
+  void expect_full_end() const {
+    EXPECT_TRUE(form.source_path.empty());
+    EXPECT_EQ(window.lists_reread, 1);
+    EXPECT_EQ(window.status, kBlankStatus);
+    expect_channels_closed();
+  }
+
+  // The final reset alone: the selection (SOURCE_PATH) and the lists stay
+  // as they were, the status is blank, the bar at zero, channels closed.
+  void expect_final_reset(const std::string& source_path) const {
+    EXPECT_EQ(form.source_path, source_path);
+    EXPECT_EQ(window.lists_reread, 0);
+    EXPECT_EQ(window.status, kBlankStatus);
+    ASSERT_FALSE(window.progress_history.empty());
+    EXPECT_EQ(window.progress_history.back(), 0.0f);
+    expect_channels_closed();
   }
 
   ui::FormState form;

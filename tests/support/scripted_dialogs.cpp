@@ -1,8 +1,14 @@
 #include "tests/support/scripted_dialogs.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace testing_support {
+
+void PrintTo(const Box& box, std::ostream* out) {
+  *out << (box.kind == Box::Kind::kMessage ? "message box" : "input box") << " \"" << box.text
+       << "\" (style " << box.style << ", title \"" << box.title.value_or("<none>") << "\")";
+}
 
 void ScriptedDialogs::script(std::vector<Reply> replies) {
   for (auto& reply : replies) replies_.push_back(std::move(reply));
@@ -39,6 +45,14 @@ std::vector<std::string> ScriptedDialogs::texts() const {
   std::vector<std::string> result;
   for (const auto& box : boxes) result.push_back(box.text);
   return result;
+}
+
+std::vector<std::string> ScriptedDialogs::shown() const {
+  std::vector<std::string> lines;
+  for (const auto& box : boxes)
+    lines.push_back(std::to_string(box.style) + " " + box.title.value_or("<none>") + ": " +
+                    box.text);
+  return lines;
 }
 
 }  // namespace testing_support

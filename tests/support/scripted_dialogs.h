@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <functional>
+#include <iosfwd>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -21,6 +22,9 @@ struct Box {
   std::optional<std::string> title;
   std::string default_text;  // input boxes only
 };
+
+// Shows a box in failure messages.
+void PrintTo(const Box& box, std::ostream* out);
 
 struct Reply {
   ui::Answer answer = ui::Answer::kOk;
@@ -79,6 +83,9 @@ class ScriptedDialogs : public ui::Dialogs {
 
   // The texts of the boxes shown, in order.
   std::vector<std::string> texts() const;
+  // Every box shown, in order, as "style title: text" ("<none>" stands for
+  // no title).
+  std::vector<std::string> shown() const;
 
   std::vector<Box> boxes;
   int beeps = 0;

@@ -2,6 +2,7 @@
 // the fall-back to "c:\", folder changes, the file selection.
 
 #include "platform/current_dir.h"
+#include "tests/support/box_matcher.h"
 #include "tests/window/window_fixture.h"
 
 #include <QScrollBar>
@@ -14,6 +15,7 @@
 namespace window_tests {
 namespace {
 
+using testing_support::IsBox;
 namespace fs = std::filesystem;
 
 // c: holds data\ (with setup.exe, sub1\deeper\ and sub2\); d: is ready and
@@ -105,10 +107,9 @@ TEST_F(ListsTest, AFolderThatCannotBeOpenedLeavesTheListsWhereTheyWere) {
     open_folder(list, "sub2");
 
     ASSERT_EQ(dialogs.boxes.size(), 1u);
-    EXPECT_EQ(dialogs.boxes[0].text,
-              "The folder c:\\data\\sub2 cannot be opened.\nError # 76 : Path not found.");
-    EXPECT_EQ(dialogs.boxes[0].style, 16);
-    EXPECT_EQ(dialogs.boxes[0].title, "File Error");
+    EXPECT_THAT(dialogs.boxes[0],
+                IsBox("The folder c:\\data\\sub2 cannot be opened.\nError # 76 : Path not found.",
+                      16, "File Error"));
     EXPECT_EQ(list->path(), "c:\\data");
     EXPECT_EQ(list->currentItem()->text(0), "data");
     EXPECT_EQ(c().File1->directory(), "c:\\data");
@@ -142,9 +143,7 @@ TEST_F(ListsTest, SourceDriveNotReadyFallsBackToC) {
   choose_drive(c().Drive1, 'a');
 
   ASSERT_EQ(dialogs.boxes.size(), 1u);
-  EXPECT_EQ(dialogs.boxes[0].text, "ERROR: drive not ready.");
-  EXPECT_EQ(dialogs.boxes[0].style, 16);
-  EXPECT_EQ(dialogs.boxes[0].title, "File Error");
+  EXPECT_THAT(dialogs.boxes[0], IsBox("ERROR: drive not ready.", 16, "File Error"));
   EXPECT_EQ(c().Drive1->letter(), 'c');
   EXPECT_EQ(c().Dir1->path(), "c:\\");
   EXPECT_EQ(c().File1->directory(), "c:\\");

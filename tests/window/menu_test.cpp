@@ -2,6 +2,7 @@
 
 #include "parvix_version.h"
 #include "platform/process.h"
+#include "tests/support/box_matcher.h"
 #include "tests/window/window_fixture.h"
 
 #include <QAction>
@@ -18,6 +19,7 @@
 namespace window_tests {
 namespace {
 
+using testing_support::IsBox;
 namespace fs = std::filesystem;
 
 TEST_F(WindowTest, EachOptionToggleStoresAtOnce) {
@@ -120,12 +122,12 @@ TEST_F(WindowTest, AboutBox) {
   dialogs.script({Reply::ok()});
   c().about->trigger();
   ASSERT_EQ(dialogs.boxes.size(), 1u);
-  EXPECT_EQ(dialogs.boxes[0].text, std::string("Parvix for Windows 95 - ver. ") + parvix::kVersion +
-                                       "\n"
-                                       "Splits large files into pieces and joins them back.\n\n"
-                                       "The Parvix authors\n\n");
-  EXPECT_EQ(dialogs.boxes[0].style, 64);
-  EXPECT_EQ(dialogs.boxes[0].title, std::nullopt);
+  EXPECT_THAT(dialogs.boxes[0],
+              IsBox(std::string("Parvix for Windows 95 - ver. ") + parvix::kVersion +
+                        "\n"
+                        "Splits large files into pieces and joins them back.\n\n"
+                        "The Parvix authors\n\n",
+                    64, std::nullopt));
 }
 
 // Help starts the help viewer found on the search path; a stand-in records

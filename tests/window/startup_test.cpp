@@ -4,6 +4,7 @@
 #include "parvix_version.h"
 #include "platform/channels.h"
 #include "platform/current_dir.h"
+#include "tests/support/box_matcher.h"
 #include "tests/window/window_fixture.h"
 #include "window/progress_box.h"
 
@@ -19,6 +20,7 @@
 namespace window_tests {
 namespace {
 
+using testing_support::IsBox;
 namespace fs = std::filesystem;
 
 constexpr QRgb kWhite = 0xffffff;
@@ -173,9 +175,7 @@ TEST_P(RestoreTest, EndsOnTheSavedFolderOrFallsBack) {
   EXPECT_EQ(other->path(), "c:\\start");
   if (c.drive_box) {
     ASSERT_EQ(dialogs.boxes.size(), 1u);
-    EXPECT_EQ(dialogs.boxes[0].text, "ERROR: drive not ready.");
-    EXPECT_EQ(dialogs.boxes[0].style, 16);
-    EXPECT_EQ(dialogs.boxes[0].title, "File Error");
+    EXPECT_THAT(dialogs.boxes[0], IsBox("ERROR: drive not ready.", 16, "File Error"));
   } else {
     EXPECT_TRUE(dialogs.boxes.empty());
   }
