@@ -28,8 +28,7 @@ class JoinExits : public testing_support::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    window.split = false;
-    platform::set_free_space_source([](char) { return std::int64_t{1} << 40; });
+    choose_join_with_room();
     data = random_bytes(15000, 11);
     write_file("c:\\src\\set.001", "data.bin   15000/" + data.substr(0, 6000));
     write_file("c:\\src\\set.002", data.substr(6000, 6000));

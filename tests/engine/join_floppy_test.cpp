@@ -30,9 +30,8 @@ class FloppyJoin : public testing_support::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    window.split = false;
+    choose_join_with_room();
     window.delete_split = true;  // never honoured on a floppy
-    platform::set_free_space_source([](char) { return std::int64_t{1} << 40; });
     add_drive('a');
     for (int n = 1; n <= 3; ++n) fs::create_directories(disk(n));
     fs::create_directories(root_ / "blank");

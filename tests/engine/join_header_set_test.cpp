@@ -30,8 +30,7 @@ class HeaderSetJoin : public testing_support::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    window.split = false;
-    platform::set_free_space_source([](char) { return std::int64_t{1} << 40; });
+    choose_join_with_room();
   }
 
   // Cuts DATA into pieces of PIECES bytes (the rest, if any, is left out)

@@ -27,8 +27,7 @@ class RawSetJoin : public testing_support::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    window.split = false;
-    platform::set_free_space_source([](char) { return std::int64_t{1} << 40; });
+    choose_join_with_room();
   }
 
   // Writes PIECES as c:\src\set.001... and returns their concatenation.

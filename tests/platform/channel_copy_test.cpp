@@ -8,6 +8,7 @@
 #include "platform/drive_map.h"
 #include "platform/errors.h"
 #include "platform/faults.h"
+#include "tests/support/error_number.h"
 #include "tests/support/temp_home.h"
 
 #include <errno.h>
@@ -28,6 +29,7 @@ namespace {
 
 using platform::Access;
 using platform::FaultOp;
+using testing_support::error_of;
 
 constexpr std::size_t kBlock = 5000;
 constexpr int kSource = 1;
@@ -36,15 +38,6 @@ constexpr std::size_t kSourceLength = 450'000;
 const std::string kHeader = "data.bin  450000/";
 const auto kBufferSizes = ::testing::Values(std::size_t{1}, std::size_t{2}, std::size_t{4096},
                                             std::size_t{5000}, platform::kDefaultChannelBufferSize);
-
-int error_of(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const platform::Error& error) {
-    return error.number();
-  }
-  return 0;
-}
 
 // What a copy left behind: the error of every step in order, the positions
 // of both channels and the destination file.

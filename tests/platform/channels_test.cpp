@@ -6,6 +6,7 @@
 
 #include "platform/errors.h"
 #include "platform/faults.h"
+#include "tests/support/error_number.h"
 #include "tests/support/temp_home.h"
 
 #include <errno.h>
@@ -18,6 +19,7 @@
 namespace {
 
 using platform::Access;
+using testing_support::error_of;
 using testing_support::TempHome;
 
 std::span<const std::byte> bytes_of(const std::string& text) {
@@ -28,15 +30,6 @@ std::string read_n(platform::Channels& ch, int channel, std::size_t n) {
   std::string out(n, '\0');
   ch.read(channel, std::as_writable_bytes(std::span(out.data(), out.size())));
   return out;
-}
-
-int error_of(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const platform::Error& error) {
-    return error.number();
-  }
-  return 0;
 }
 
 class ChannelsTest : public TempHome, public ::testing::WithParamInterface<std::size_t> {

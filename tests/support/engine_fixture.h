@@ -9,6 +9,7 @@
 #include "engine/go_command.h"
 #include "platform/channels.h"
 #include "platform/current_dir.h"
+#include "platform/disk_free.h"
 #include "platform/drive_map.h"
 #include "ports/form_state.h"
 #include "ports/headless_window.h"
@@ -16,6 +17,7 @@
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/temp_home.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -45,6 +47,12 @@ class EngineTest : public TempHome {
   void start_logging(const std::string& dos_path = "c:\\wparvix95.log") {
     log.open(dos_path);
     form.logging = 1;
+  }
+
+  // Join chosen, with room to spare on every drive.
+  void choose_join_with_room() {
+    window.split = false;
+    platform::set_free_space_source([](char) { return std::int64_t{1} << 40; });
   }
 
   // One press of "&Go!".
