@@ -16,7 +16,6 @@ namespace cli {
 int run_go(const CliRequest& request, Terminal& terminal) {
   ui::FormState form;
   ui::HeadlessWindow window;
-  window.keep_history = false;  // a picture per block would grow with the file
   set_up_window(request, window, form);
 
   ProgressLine progress(terminal);
