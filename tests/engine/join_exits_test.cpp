@@ -3,8 +3,8 @@
 // split files that are missing or empty.
 
 #include "platform/disk_free.h"
-#include "platform/faults.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/fault_injection.h"
 
 #include <errno.h>
 
@@ -185,7 +185,7 @@ TEST_F(JoinExits, AMissingLastSplitFileIsFoundBeforeAnythingIsDeleted) {
 
 TEST_F(JoinExits, AFailureOtherThanABadDiskEndsWithTheFinalReset) {
   // The second block written to the rebuilt file finds the disk full.
-  platform::inject_fault(platform::FaultOp::kWriteBlock, 2, ENOSPC, 1);
+  testing_support::inject_fault(platform::FaultOp::kWriteBlock, 2, ENOSPC, 1);
   window.delete_split = true;
   dialogs.script({Reply::ok(), Reply::ok()});
   go();
@@ -207,7 +207,7 @@ TEST_F(JoinExits, AFailureOtherThanABadDiskEndsWithTheFinalReset) {
 
 TEST_F(JoinExits, ASplitFileThatCannotBeDeletedEndsTheJoinAndLosesNothing) {
   // A read-only source folder: the first deletion is refused.
-  platform::inject_fault(platform::FaultOp::kDelete, 1, EACCES);
+  testing_support::inject_fault(platform::FaultOp::kDelete, 1, EACCES);
   window.delete_split = true;
   dialogs.script({Reply::ok()});
   go();
@@ -220,7 +220,7 @@ TEST_F(JoinExits, ASplitFileThatCannotBeDeletedEndsTheJoinAndLosesNothing) {
 TEST_F(JoinExits, ABadDiskGoesOnButDeletesNoSplitFile) {
   // The first block read from the first piece fails: it arrives as zeros at
   // its own place, and every later byte keeps its offset.
-  platform::inject_fault(platform::FaultOp::kReadBlock, 1, EIO, 2);
+  testing_support::inject_fault(platform::FaultOp::kReadBlock, 1, EIO, 2);
   window.delete_split = true;
   dialogs.script({Reply::ok(), Reply::ok(), Reply::ok()});
   go();
@@ -237,7 +237,7 @@ TEST_F(JoinExits, ABadDiskGoesOnButDeletesNoSplitFile) {
 }
 
 TEST_F(JoinExits, AnUnwritableDestinationEndsBeforeAnythingIsCopied) {
-  platform::inject_fault(platform::FaultOp::kOpen, 1, EACCES, 1);
+  testing_support::inject_fault(platform::FaultOp::kOpen, 1, EACCES, 1);
   dialogs.script({Reply::ok()});
   go();
   EXPECT_THAT(dialogs.texts(), ElementsAre("Error # 70 : Permission denied."));

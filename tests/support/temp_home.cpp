@@ -4,7 +4,7 @@
 #include "platform/current_dir.h"
 #include "platform/disk_free.h"
 #include "platform/drive_map.h"
-#include "platform/faults.h"
+#include "tests/support/fault_injection.h"
 
 #include <unistd.h>
 
@@ -33,7 +33,7 @@ void TempHome::SetUp() {
   fs::create_directories(home_ / "drives");
   setenv("PARVIX_HOME", home_.c_str(), 1);
   platform::channels().close_all();
-  platform::clear_faults();
+  clear_faults();
   platform::set_free_space_source(nullptr);
   add_drive('c');
   // Start inside the test's own c:, so bare names never reach the real cwd.
@@ -43,7 +43,7 @@ void TempHome::SetUp() {
 
 void TempHome::TearDown() {
   platform::channels().close_all();
-  platform::clear_faults();
+  clear_faults();
   platform::set_free_space_source(nullptr);
   if (chdir(fs::temp_directory_path().c_str()) != 0) {
   }
