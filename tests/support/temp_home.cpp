@@ -1,9 +1,9 @@
 #include "tests/support/temp_home.h"
 
 #include "platform/channels.h"
-#include "platform/current_dir.h"
 #include "platform/disk_free.h"
 #include "platform/drive_map.h"
+#include "tests/support/current_dir_reset.h"
 #include "tests/support/fault_injection.h"
 
 #include <unistd.h>
@@ -38,7 +38,7 @@ void TempHome::SetUp() {
   add_drive('c');
   // Start inside the test's own c:, so bare names never reach the real cwd.
   ASSERT_EQ(chdir((root_ / "c").c_str()), 0);
-  platform::reset_current_directories();
+  reset_current_directories();
 }
 
 void TempHome::TearDown() {
@@ -47,7 +47,7 @@ void TempHome::TearDown() {
   platform::set_free_space_source(nullptr);
   if (chdir(fs::temp_directory_path().c_str()) != 0) {
   }
-  platform::reset_current_directories();
+  reset_current_directories();
   std::error_code ignored;
   fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ignored);
   for (auto it = fs::recursive_directory_iterator(root_, ignored);
