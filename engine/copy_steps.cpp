@@ -13,7 +13,7 @@ constexpr auto kData = HashFeed::Stream::kSplitFileAndWhole;
 // byte is its own read and write, so an armed fault meets the byte it names.
 void copy_bytes_through_memory(Operation& op, CopyEnds ends, std::int64_t count, HashFeed& hashes) {
   auto& channels = op.channels();
-  if (platform::detail::armed_faults == 0 && count > 0 &&
+  if (!platform::faults_armed() && count > 0 &&
       static_cast<std::size_t>(count) <= HashFeed::kChunkSize) {
     const auto place = hashes.next(static_cast<std::size_t>(count), kData);
     op.attempt([&] { channels.read(ends.from, place); });

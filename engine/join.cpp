@@ -1,7 +1,7 @@
 #include "engine/join.h"
 
 #include "disk/disk_services.h"
-#include "engine/copy_steps.h"
+#include "engine/data_copy.h"
 #include "engine/deletion_checks.h"
 #include "engine/join_checksums.h"
 #include "engine/join_guards.h"
@@ -87,7 +87,6 @@ class Join {
   }
   void delete_split_file_if_present(bool present);
   void delete_joined_split_file();
-  void paint_progress();
 
   Operation& op_;
   ui::FormState& form_;
@@ -98,7 +97,6 @@ class Join {
   int piece_number_ = 0;
   std::string split_path_;
   std::int64_t data_length_ = 0;
-  std::int64_t piece_copied_ = 0;
   std::int64_t running_total_ = 0;
   std::string size_text_;
   std::int64_t stored_size_ = 0;  // the size value; 0 until a header is read
@@ -413,22 +411,8 @@ bool Join::rebuilt_file_exists() {
 // by byte.
 void Join::copy_split_file() {
   log("before copy loop. (join): ");
-  const CopyEnds ends{kSplitChannel, kRebuiltChannel};
-  const auto block = static_cast<std::int64_t>(kBlockSize);
-  copy_whole_blocks(
-      op_, ends, data_length_ / block,
-      [&] {
-        running_total_ += block;
-        piece_copied_ += block;
-        paint_progress();
-      },
-      checksums_.feed());
-  log("after main copy loop. (join): ");
-  const std::int64_t remainder = data_length_ % block;
-  copy_single_bytes(op_, ends, remainder, checksums_.feed());
-  running_total_ += remainder;
-  piece_copied_ += remainder;
-  paint_progress();
+  copy_data(op_, {{kSplitChannel, kRebuiltChannel}, data_length_, checksums_.feed()},
+            running_total_, [&] { log("after main copy loop. (join): "); });
 
   log("closing file: " + split_path_);
   op_.attempt([&] { channels().close(kSplitChannel); });
@@ -438,15 +422,6 @@ void Join::copy_split_file() {
   header_done_ = true;
   log("size of running total: " + platform::leading_space(running_total_));
   log("Orig file size: " + size_text_);
-}
-
-// The share of the current split file copied; a first split file that holds
-// only its header counts as copied whole.
-void Join::paint_progress() {
-  const float fraction = data_length_ > 0
-                             ? static_cast<float>(piece_copied_) / static_cast<float>(data_length_)
-                             : 1.0f;
-  window_.show_progress(fraction);
 }
 
 void Join::before_next_split_file() {
@@ -460,7 +435,6 @@ void Join::before_next_split_file() {
   } else if (may_delete_split_files() && !checksums_.checking()) {
     delete_joined_split_file();
   }
-  piece_copied_ = 0;
 }
 
 void Join::finish() {

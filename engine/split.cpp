@@ -2,7 +2,7 @@
 
 #include "disk/archive_command.h"
 #include "disk/disk_services.h"
-#include "engine/copy_steps.h"
+#include "engine/data_copy.h"
 #include "engine/path_checks.h"
 #include "engine/set_format.h"
 #include "engine/split_checksums.h"
@@ -153,7 +153,8 @@ class SplitRun {
       window_.set_status(caption);
       op_.log(caption);
       if (header_bytes > 0) write_header(split_path);
-      copy_data(data_length);
+      HashFeed* const hashes = checksums_ ? &checksums_->feed() : nullptr;  // checksum file
+      copy_data(op_, {{kSourceChannel, kSplitChannel}, data_length, hashes}, running_total_);
       op_.attempt([&] { channels_.close(kSplitChannel); });
       if (checksums_) checksums_->end_split_file(op_, split_path);  // checksum file
       if (const auto identity = platform::file_identity(split_path))
@@ -191,32 +192,6 @@ class SplitRun {
     std::vector<std::string> paths;
     for (const auto& file : written_) paths.push_back(file.path);
     return paths;
-  }
-
-  // Whole blocks, then the rest one byte at a time, the bar painted after
-  // each block and after the rest. A failed read or write that goes on still
-  // moves both channels on by its size.
-  void copy_data(std::int64_t data_length) {
-    std::int64_t piece_copied = 0;
-    const auto paint = [&] {
-      window_.show_progress(static_cast<float>(piece_copied) / static_cast<float>(data_length));
-    };
-    const CopyEnds ends{kSourceChannel, kSplitChannel};
-    const auto block = static_cast<std::int64_t>(kBlockSize);
-    HashFeed* const hashes = checksums_ ? &checksums_->feed() : nullptr;  // checksum file
-    copy_whole_blocks(
-        op_, ends, data_length / block,
-        [&] {
-          running_total_ += block;
-          piece_copied += block;
-          paint();
-        },
-        hashes);
-    const std::int64_t rest = data_length % block;
-    copy_single_bytes(op_, ends, rest, hashes);
-    running_total_ += rest;
-    piece_copied += rest;
-    paint();
   }
 
   // Each disk put in is looked at for an old set: declining to replace it

@@ -101,7 +101,7 @@ void Channels::pass_on(int to) {
 }
 
 std::int64_t Channels::pass_bytes_on(int from, int to, std::int64_t count) {
-  if (detail::armed_faults != 0 || count <= 0 || from == to) return 0;
+  if (faults_armed() || count <= 0 || from == to) return 0;
   if (from < kFirstChannel || from > kLastChannel || to < kFirstChannel || to > kLastChannel ||
       !slots_[from] || !slots_[to])
     return 0;

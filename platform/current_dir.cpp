@@ -1,5 +1,6 @@
 #include "platform/current_dir.h"
 
+#include "platform/current_dir_state.h"
 #include "platform/drive_map.h"
 #include "platform/errors.h"
 
@@ -7,28 +8,23 @@
 
 #include <cctype>
 #include <filesystem>
-#include <map>
 #include <vector>
 
 namespace platform {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-struct DriveState {
-  bool initialised = false;
-  char drive = 'c';
-  std::map<char, std::string> directories;  // per drive, absolute DOS paths
-};
-
-DriveState& raw_state() {
-  static DriveState instance;
+detail::CurrentDirectories& detail::current_directories_state() {
+  static CurrentDirectories instance;
   return instance;
 }
 
-DriveState& state() {
-  DriveState& instance = raw_state();
+namespace {
+
+using detail::CurrentDirectories;
+
+CurrentDirectories& state() {
+  CurrentDirectories& instance = detail::current_directories_state();
   if (!instance.initialised) {
     instance.initialised = true;
     std::error_code ec;
@@ -73,7 +69,7 @@ char current_drive() {
 
 void set_current_drive(char letter) {
   letter = lower(letter);
-  DriveState& s = state();
+  CurrentDirectories& s = state();
   fs::path host;
   try {
     host = host_directory(current_directory(letter));
@@ -88,7 +84,7 @@ void set_current_drive(char letter) {
 }
 
 std::string current_directory(char letter) {
-  DriveState& s = state();
+  CurrentDirectories& s = state();
   letter = letter ? lower(letter) : s.drive;
   auto it = s.directories.find(letter);
   return it != s.directories.end() ? it->second : root_of(letter);
@@ -98,7 +94,7 @@ void change_directory(std::string_view dos_path) {
   const std::string resolved = resolve_path(dos_path);
   const char letter = resolved[0];
   const fs::path host = host_directory(resolved);
-  DriveState& s = state();
+  CurrentDirectories& s = state();
   s.directories[letter] = resolved;
   if (letter == s.drive) follow_on_host(host);
 }
@@ -146,10 +142,6 @@ std::string resolve_path(std::string_view path) {
     resolved += parts[i];
   }
   return resolved;
-}
-
-void reset_current_directories() {
-  raw_state() = DriveState{};
 }
 
 }  // namespace platform

@@ -30,8 +30,4 @@ void change_directory(std::string_view dos_path);
 // "." and ".." resolved, repeated separators collapsed, drive letter lower case.
 std::string resolve_path(std::string_view path);
 
-// Forgets the current drive and directories; the next call starts from the
-// host working directory again. For tests.
-void reset_current_directories();
-
 }  // namespace platform

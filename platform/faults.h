@@ -1,11 +1,13 @@
 #pragma once
-// A seam for tests: make the Nth operation of a kind fail with a given errno.
-// Counting starts when the fault is armed; the operation that fails is
-// reported exactly as a real failure would be (the mapped error number, and a
-// failed read or write still advances its channel's position).
+// Where the platform services can be made to fail. Before each open,
+// block/byte read or write, length, close, delete and free-space query they
+// ask the installed fault check, if any, which may throw the platform::Error
+// a real failure would give (a failed read or write still advances its
+// channel's position). The program installs none: then each operation costs
+// one relaxed load. The tests install one that fails the Nth operation of a
+// kind (tests/support/fault_injection.h).
 
-#include <functional>
-#include <optional>
+#include <atomic>
 
 namespace platform {
 
@@ -21,29 +23,30 @@ enum class FaultOp {
   kFreeSpace,
 };
 
+// The channel of an operation that has none (a delete, a free-space query).
 inline constexpr int kAnyChannel = 0;
 
-// Arms one fault: the NTH operation of kind OP from now (1 = the next one)
-// fails with ERRNO_VALUE. With a CHANNEL, only operations on that channel
-// count (open, read, write, length, close). Several faults may be armed.
-void inject_fault(FaultOp op, int nth, int errno_value, int channel = kAnyChannel);
-// Arms an event instead of a failure: ACTION runs just before the NTH
-// operation of kind OP from now, which then goes ahead as usual (a test
-// removes a folder at that very moment, say).
-void inject_action(FaultOp op, int nth, std::function<void()> action, int channel = kAnyChannel);
-void clear_faults();
+// Called before each operation of kind OP on CHANNEL; throws to fail it.
+using FaultCheck = void (*)(FaultOp op, int channel);
+
+// Installs CHECK (nullptr: none). Install one only while a failure is due:
+// while one is installed, a copy moves a remainder byte by byte so that the
+// failure meets the very byte it names.
+void install_fault_check(FaultCheck check);
 
 namespace detail {
-// How many faults are armed; the services test it before anything else, as
-// they run once per byte of a split file's remainder.
-extern int armed_faults;
-void check_armed_fault(FaultOp op, int channel);
+extern std::atomic<FaultCheck> installed_fault_check;
 }  // namespace detail
 
-// Called by the platform services before each operation: throws the armed
-// error when this is the operation that must fail.
+// Whether a fault check is installed.
+inline bool faults_armed() {
+  return detail::installed_fault_check.load(std::memory_order_relaxed) != nullptr;
+}
+
+// Called by the platform services before each operation.
 inline void check_fault(FaultOp op, int channel = kAnyChannel) {
-  if (detail::armed_faults != 0) detail::check_armed_fault(op, channel);
+  if (const FaultCheck check = detail::installed_fault_check.load(std::memory_order_relaxed))
+    check(op, channel);
 }
 
 }  // namespace platform

@@ -1,12 +1,12 @@
 #pragma once
 // A window without widgets: the controls the Go command reads are plain
-// fields. Used by parvix-cli and by the tests.
+// fields, and of what it writes only the status caption is kept. parvix-cli
+// runs on it; the tests record more (tests/support/recording_window.h).
 
 #include "ports/window_port.h"
 
 #include <functional>
 #include <string>
-#include <vector>
 
 namespace ui {
 
@@ -24,13 +24,8 @@ class HeadlessWindow : public WindowPort {
   std::string file_directory;  // empty: the same as source_directory
   std::string selected;
 
-  // What the Go command wrote. The histories, for tests, grow with the file
-  // (a picture per block); parvix-cli keeps none.
-  bool keep_history = true;
+  // The last status caption the Go command wrote.
   std::string status;
-  std::vector<std::string> status_history;
-  std::vector<float> progress_history;
-  int lists_reread = 0;
   // Called after each progress paint (the CLI draws its bar here).
   std::function<void(float)> on_progress;
 
@@ -49,17 +44,12 @@ class HeadlessWindow : public WindowPort {
   }
   std::string selected_file() const override { return selected; }
 
-  void set_status(const std::string& caption) override {
-    status = caption;
-    if (keep_history) status_history.push_back(caption);
-  }
+  void set_status(const std::string& caption) override { status = caption; }
   void show_progress(float fraction) override {
-    // Keep the history short: only changes of the picture matter to tests.
-    if (keep_history && (progress_history.empty() || progress_history.back() != fraction))
-      progress_history.push_back(fraction);
     if (on_progress) on_progress(fraction);
   }
-  void reread_lists() override { ++lists_reread; }
+  // Nothing lists folders here.
+  void reread_lists() override {}
 };
 
 }  // namespace ui

@@ -13,7 +13,7 @@ set -euo pipefail
 test_packages=(
   g++ cmake ninja-build make pkg-config
   qt6-base-dev libgtest-dev libgmock-dev
-  libsimpleini-dev libcli11-dev libssl-dev libmount-dev nlohmann-json3-dev
+  libcli11-dev libssl-dev libmount-dev nlohmann-json3-dev
   zip tar
 )
 # xvfb-run (it needs xauth) when there is no display; imagemagick's import

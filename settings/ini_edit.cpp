@@ -29,9 +29,7 @@ std::string write_value(std::string_view text, std::string_view section, std::st
   const auto in_section = [&](const Entry& e) { return same_name(e.section, section); };
 
   // The key exists: replace its value only, so "key = value" keeps its layout.
-  const auto existing = std::ranges::find_if(entries, [&](const Entry& e) {
-    return e.kind == Entry::Kind::kKey && in_section(e) && same_name(e.key, key);
-  });
+  const auto existing = find_key(entries, section, key);
   if (existing != entries.end())
     return spliced(text, existing->value_begin, existing->value_end, value);
 

@@ -27,9 +27,10 @@ std::string detect_newline(std::string_view text) {
   return (at + 1 < text.size() && text[at + 1] == '\n') ? "\r\n" : "\r";
 }
 
-// Walks TEXT entry by entry. Kept close to the reader's own parser: a
-// section name may start on a line after its '[', because blanks (line
-// ends included) between '[' and the name are skipped.
+// Walks TEXT entry by entry. Stored files must keep reading as they always
+// have, odd corners included: a section name may start on a line after its
+// '[', because blanks (line ends included) between '[' and the name are
+// skipped.
 class Scanner {
  public:
   explicit Scanner(std::string_view text) : text_(text) {}
@@ -70,8 +71,8 @@ class Scanner {
     const std::size_t name_begin = i_;
     while (i_ < text_.size() && text_[i_] != ']' && !is_newline(text_[i_])) ++i_;
     if (i_ >= text_.size() || text_[i_] != ']') {
-      // A header without ']': the reader files the keys that follow under a
-      // name holding a line end, which no lookup can reach.
+      // A header without ']': the keys that follow are in no section a
+      // name can reach, until the next whole header.
       section_.reset();
       return;
     }
@@ -126,6 +127,13 @@ Layout scan(std::string_view text) {
 
 bool same_name(std::string_view a, std::string_view b) {
   return std::ranges::equal(a, b, [](char x, char y) { return lower(x) == lower(y); });
+}
+
+std::vector<Entry>::const_iterator find_key(const std::vector<Entry>& entries,
+                                            std::string_view section, std::string_view key) {
+  return std::ranges::find_if(entries, [&](const Entry& e) {
+    return e.kind == Entry::Kind::kKey && same_name(e.section, section) && same_name(e.key, key);
+  });
 }
 
 }  // namespace ui::ini

@@ -1,14 +1,18 @@
 #pragma once
-// Where the sections and keys of a private-profile text lie, found by the
-// same rules as the reader (ini_read.h), so that an edit lands on the very
-// entry a later read returns.
+// Where the sections and keys of a private-profile text lie: the one parser
+// of the settings file, for the reader (ini_read.h) and the editor
+// (ini_edit.h) alike, so that an edit lands on the very entry a later read
+// returns.
 //
 // The rules: leading blanks and empty lines are skipped; a line whose first
 // non-blank character is ';' or '#' is a comment; "[name]" opens a section
 // (name trimmed, anything after ']' ignored, a '[' without ']' on its line is
-// no section); "key=value" is an entry (key and value trimmed); any other
-// line is ignored. A UTF-8 byte-order mark is skipped, and nothing after the
-// first NUL byte is seen.
+// no section, and the keys after it belong to none until the next header);
+// "key=value" is an entry (key and value trimmed); any other line is ignored.
+// Keys before the first header are in the section with the empty name, as
+// are those after "[]". Blanks between '[' and the name may span lines. A
+// line ends at CR LF, LF or CR. A UTF-8 byte-order mark is skipped, and
+// nothing after the first NUL byte is seen.
 
 #include <cstddef>
 #include <string>
@@ -42,5 +46,10 @@ Layout scan(std::string_view text);
 
 // Section and key names compare without regard to ASCII letter case.
 bool same_name(std::string_view a, std::string_view b);
+
+// The first entry (in file order) of KEY in SECTION, or ENTRIES' end: the
+// value a read returns and the one an edit replaces.
+std::vector<Entry>::const_iterator find_key(const std::vector<Entry>& entries,
+                                            std::string_view section, std::string_view key);
 
 }  // namespace ui::ini

@@ -88,8 +88,17 @@ class Form1 final : public QMainWindow, public WindowPort {
   void file_clicked();
   void directory_open_failed(const QString& path, int error_number);
   void show_drive_not_ready();
-  void source_fall_back();
-  void destination_fall_back();
+
+  // The source lists (Drive1, Dir1) and the destination lists (Drive2,
+  // Dir2): the fall-back and the start-up restore work alike on either side.
+  enum class Side { kSource, kDestination };
+  struct SideLists {
+    DriveList* drive;
+    DirectoryList* directory;
+    bool& falling_back;
+  };
+  SideLists lists_of(Side side);
+  void fall_back(Side side);
 
   // The lists follow the disk (main_window_watch.cpp).
   void watch_the_disk();
@@ -98,8 +107,7 @@ class Form1 final : public QMainWindow, public WindowPort {
 
   // Start-up and settings (main_window_startup.cpp).
   void load_flags();
-  void restore_source_directory();
-  void restore_destination_directory();
+  void restore_directory(Side side);
   void place_on_screen();
   void centre_by_outer_size();
 

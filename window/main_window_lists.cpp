@@ -30,31 +30,27 @@ void Form1::show_drive_not_ready() {
   dialogs_.message_box("ERROR: drive not ready.", style::kCritical, std::string(kFileErrorTitle));
 }
 
-// Both source lists to "c:\", each running its own change handling.
-void Form1::source_fall_back() {
-  source_falling_back_ = true;
-  try {
-    c_.Drive1->set_drive(kFallBackPath);
-  } catch (const platform::Error&) {
-  }
-  try {
-    c_.Dir1->set_path(kFallBackPath);
-  } catch (const platform::Error&) {
-  }
-  source_falling_back_ = false;
+Form1::SideLists Form1::lists_of(Side side) {
+  if (side == Side::kSource) return {c_.Drive1, c_.Dir1, source_falling_back_};
+  return {c_.Drive2, c_.Dir2, destination_falling_back_};
 }
 
-void Form1::destination_fall_back() {
-  destination_falling_back_ = true;
-  try {
-    c_.Drive2->set_drive(kFallBackPath);
-  } catch (const platform::Error&) {
-  }
-  try {
-    c_.Dir2->set_path(kFallBackPath);
-  } catch (const platform::Error&) {
-  }
-  destination_falling_back_ = false;
+// Both lists of SIDE to "c:\", each running its own change handling.
+void Form1::fall_back(Side side) {
+  const SideLists lists = lists_of(side);
+  // "c:\" is the last place to go. Where it cannot be shown either (no drive
+  // c:, or c: not ready) the list keeps what it shows, and nothing more is
+  // said: the handler that fell back has shown its box already.
+  const auto last_resort = [](auto&& step) {
+    try {
+      step();
+    } catch (const platform::Error&) {
+    }
+  };
+  lists.falling_back = true;
+  last_resort([&] { lists.drive->set_drive(kFallBackPath); });
+  last_resort([&] { lists.directory->set_path(kFallBackPath); });
+  lists.falling_back = false;
 }
 
 void Form1::source_drive_changed() {
@@ -68,7 +64,7 @@ void Form1::source_drive_changed() {
       if (source_falling_back_ || fell_back) return;
       fell_back = true;
       show_drive_not_ready();
-      source_fall_back();
+      fall_back(Side::kSource);
     }
   };
   guarded([&] { c_.Dir1->set_path(c_.Drive1->drive()); });
@@ -89,7 +85,7 @@ void Form1::destination_drive_changed() {
   } catch (const platform::Error&) {
     if (destination_falling_back_) return;
     show_drive_not_ready();
-    destination_fall_back();
+    fall_back(Side::kDestination);
   }
 }
 
@@ -112,6 +108,8 @@ void Form1::source_directory_changed() {
         c_.Dir1->set_path(previous);
         c_.File1->set_directory(previous);
       } catch (const platform::Error&) {
+        // The folder shown before cannot be read now either: the lists keep
+        // what they show, and the box below names the folder that failed.
       }
     }
     dialogs_.message_box(folder_error_text(path, error), style::kCritical,

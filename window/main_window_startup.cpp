@@ -48,15 +48,15 @@ void Form1::load(const std::vector<std::string>& arguments) {
   activate_log(arguments, form_, log_, dialogs_);
   load_flags();
   setWindowTitle(QString::fromStdString("Parvix for Windows 95 - ver. " + form_.version));
-  restore_source_directory();
-  restore_destination_directory();
+  restore_directory(Side::kSource);
+  restore_directory(Side::kDestination);
 
   // The destination restore's fall-back also covers the steps after it.
   const auto covered = [this](auto&& step) {
     try {
       step();
     } catch (const std::exception&) {
-      destination_fall_back();
+      fall_back(Side::kDestination);
     }
   };
   covered([this] { dialogs_.set_screen_pointer(Pointer::kHourglass); });
@@ -78,36 +78,28 @@ void Form1::load_flags() {
   }
 }
 
-void Form1::restore_source_directory() {
-  const std::string value = stored(key::kSrcDir);
+// The folder SIDE showed when the program last ended; a step that fails
+// falls back to "c:\".
+void Form1::restore_directory(Side side) {
+  const std::string value = stored(side == Side::kSource ? key::kSrcDir : key::kDestDir);
   if (value.empty()) return;  // first start: the lists stay on the start folder
-  const auto step = [this](auto&& action) {
+  const SideLists lists = lists_of(side);
+  const auto step = [&](auto&& action) {
     try {
       action();
     } catch (const platform::Error&) {
-      source_fall_back();
+      fall_back(side);
     }
   };
-  step([&] { c_.Dir1->set_path(value); });
-  step([&] { c_.Drive1->set_drive(value.substr(0, 2)); });
-}
-
-void Form1::restore_destination_directory() {
-  const std::string value = stored(key::kDestDir);
-  if (value.empty()) return;  // first start: the lists stay on the start folder
-  const auto step = [this](auto&& action) {
-    try {
-      action();
-    } catch (const platform::Error&) {
-      destination_fall_back();
-    }
-  };
-  step([&] { c_.Dir2->set_path(value); });
-  step([&] { c_.Drive2->set_drive(value.substr(0, 2)); });
+  step([&] { lists.directory->set_path(value); });
+  step([&] { lists.drive->set_drive(value.substr(0, 2)); });
+  if (side == Side::kSource) return;
+  // The destination lists are read once more: a folder that cannot be read
+  // falls back as well.
   step([&] {
-    if (!c_.Dir2->refresh()) throw platform::Error(platform::err::kPathNotFound);
+    if (!lists.directory->refresh()) throw platform::Error(platform::err::kPathNotFound);
   });
-  step([&] { c_.Drive2->refresh(); });
+  step([&] { lists.drive->refresh(); });
 }
 
 void Form1::place_on_screen() {

@@ -1,18 +1,74 @@
 #include "app/cli/arguments.h"
 
 #include "app/cli/exit_status.h"
-#include "app/cli/first_split_file.h"
-#include "app/cli/size_argument.h"
-#include "app/cli/tool_messages.h"
 #include "parvix_version.h"
+#include "platform/drive_map.h"
+#include "platform/number_text.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <filesystem>
 #include <iostream>
 #include <string>
 
 namespace cli {
+
+namespace fs = std::filesystem;
+
 namespace {
+
+std::string upper(std::string_view text) {
+  std::string result(text);
+  std::transform(result.begin(), result.end(), result.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return result;
+}
+
+struct Preset {
+  const char* text;
+  ui::SizeOption option;
+};
+
+constexpr std::array kPresets{
+    Preset{"2.88M", ui::SizeOption::k288M}, Preset{"1.7M", ui::SizeOption::k17M},
+    Preset{"1.44M", ui::SizeOption::k144M}, Preset{"1.2M", ui::SizeOption::k12M},
+    Preset{"720K", ui::SizeOption::k720K},  Preset{"360K", ui::SizeOption::k360K},
+};
+
+// The first split file of the set SPLIT_FILE belongs to: the same path with
+// the number after its last "." made 001 ("pieces/data.003" gives
+// "pieces/data.001"). nullopt when the name does not end in a split file's
+// number (a "." and three to nine digits, 001 and up, no leading zero past
+// three digits). Users pick the file they see (data.003); a join or an
+// inspection starts from the set's first split file.
+std::optional<std::string> first_split_file_of(const std::string& split_file) {
+  const std::string name = fs::path(split_file).filename().string();
+  const auto dot = name.find_last_of('.');
+  if (dot == std::string::npos) return std::nullopt;
+  const std::string digits = name.substr(dot + 1);
+  // Nine digits are far beyond any set; the limit keeps the number in an int.
+  if (digits.size() < 3 || digits.size() > 9 ||
+      !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
+  const int number = std::stoi(digits);
+  if (number < 1 || platform::three_digits(number) != digits) return std::nullopt;
+  return split_file.substr(0, split_file.size() - digits.size()) + "001";
+}
+
+// The first name along ABSOLUTE that a DOS path cannot carry; empty when
+// there is none.
+std::string name_a_dos_path_cannot_carry(const fs::path& absolute) {
+  std::error_code ec;
+  fs::path real = fs::weakly_canonical(absolute, ec);
+  if (ec) real = absolute.lexically_normal();
+  for (const auto& part : real.relative_path()) {
+    const std::string name = part.string();
+    if (!platform::dos_can_carry(name)) return name;
+  }
+  return {};
+}
 
 const CLI::Validator kSizeValidator(
     [](std::string& text) {
@@ -30,6 +86,13 @@ const CLI::Validator kSplitFile(
                  : "'" + text + "' is not a split file (a name ending in .001, .002, ...)";
     },
     "SPLIT_FILE");
+
+// The SPLIT_FILE of join and info.
+void add_split_file_argument(CLI::App& command, std::string& file) {
+  command.add_option("SPLIT_FILE", file, "any split file of the set (data.001, data.003, ...)")
+      ->required()
+      ->check(CLI::ExistingFile & kSplitFile);
+}
 
 void add_answer_flags(CLI::App& command, CliRequest& request) {
   auto* yes = command.add_flag_callback(
@@ -90,10 +153,7 @@ ParsedArguments parse_arguments(int argc, const char* const* argv) {
 
   auto* join = app.add_subcommand(
       "join", "rebuild the file of the set SPLIT_FILE belongs to, starting from its .001");
-  join->add_option("SPLIT_FILE", request.file,
-                   "any split file of the set (data.001, data.003, ...)")
-      ->required()
-      ->check(CLI::ExistingFile & kSplitFile);
+  add_split_file_argument(*join, request.file);
   add_to_option(*join, to);
   join->add_option_function<std::string>(
       "--name", [&request](const std::string& name) { request.name = name; },
@@ -105,10 +165,7 @@ ParsedArguments parse_arguments(int argc, const char* const* argv) {
 
   auto* info = app.add_subcommand(
       "info", "describe the set SPLIT_FILE belongs to; writes nothing (exit 0 when complete)");
-  info->add_option("SPLIT_FILE", request.file,
-                   "any split file of the set (data.001, data.003, ...)")
-      ->required()
-      ->check(CLI::ExistingFile & kSplitFile);
+  add_split_file_argument(*info, request.file);
   info->add_flag("--json", request.json, "print the report as one JSON object");
 
   try {
@@ -124,6 +181,41 @@ ParsedArguments parse_arguments(int argc, const char* const* argv) {
   if (request.command != Command::kSplit) request.file = *first_split_file_of(request.file);
   if (!to.empty()) request.to = to;
   return ParsedArguments{request, kExitDone};
+}
+
+std::optional<SizeChoice> parse_size_argument(std::string_view text) {
+  const std::string key = upper(text);
+  for (const auto& preset : kPresets) {
+    if (key == preset.text) return SizeChoice{preset.option, ""};
+  }
+  // The number itself is left to the split's own check ("abcMEG" is refused
+  // there with the Meg message); only a missing number is a usage error here.
+  if (key.size() > 3 && key.ends_with("MEG"))
+    return SizeChoice{ui::SizeOption::kMeg, std::string(text.substr(0, text.size() - 3))};
+  if (key.size() > 2 && key.ends_with("KB"))
+    return SizeChoice{ui::SizeOption::kKb, std::string(text.substr(0, text.size() - 2))};
+  return std::nullopt;
+}
+
+std::string dos_path_for(std::string_view host_path) {
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(fs::path(host_path), ec);
+  if (!ec) {
+    if (auto dos = platform::dos_path_of(absolute)) return *dos;
+    if (const std::string name = name_a_dos_path_cannot_carry(absolute); !name.empty())
+      throw UsageError("'" + std::string(host_path) + "' cannot be used: the name '" + name +
+                       "' holds a '\\' or ':', which Parvix would read as part of a path");
+  }
+  throw UsageError("'" + std::string(host_path) +
+                   "' is on no mapped drive; the drives are the links in " +
+                   (platform::parvix_home() / "drives").string());
+}
+
+std::string dos_working_folder() {
+  std::error_code ec;
+  const fs::path here = fs::current_path(ec);
+  if (ec) throw UsageError("the working folder cannot be read: " + ec.message());
+  return dos_path_for(here.string());
 }
 
 }  // namespace cli

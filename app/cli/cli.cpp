@@ -5,8 +5,6 @@
 #include "app/cli/go_run.h"
 #include "app/cli/info_command.h"
 #include "app/cli/terminal.h"
-#include "app/cli/tool_messages.h"
-#include "app/cli/usage_error.h"
 #include "parvix_version.h"
 #include "platform/errors.h"
 #include "platform/home_setup.h"

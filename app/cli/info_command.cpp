@@ -1,16 +1,216 @@
 #include "app/cli/info_command.h"
 
-#include "app/cli/checksum_report.h"
+#include "app/cli/arguments.h"
 #include "app/cli/exit_status.h"
-#include "app/cli/host_paths.h"
-#include "app/cli/set_report.h"
-#include "app/cli/set_report_json.h"
 #include "app/cli/set_survey.h"
+#include "engine/join_names.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
 
 namespace cli {
 namespace {
+
+// Whether a set is complete, and why: the one judgement behind both forms of
+// the report (text and JSON), by the same rule as the join.
+struct SetVerdict {
+  // true: complete; false: a join would refuse it or stop short; nullopt: a
+  // raw set whose numbers run without a gap (it stores no size).
+  std::optional<bool> complete;
+  // Why not complete or not checked; for a complete set, what is left out
+  // of it ("the split files after data.003 are not part of the set"), or
+  // empty.
+  std::string why;
+  int exit_status = 0;
+};
+
+bool found_above(const SetInspection& set, int number) {
+  return !set.found.empty() && set.found.back().number > number;
+}
+
+SetVerdict incomplete(std::string why) {
+  return {false, std::move(why), kExitRefused};
+}
+
+SetVerdict verdict_on(const SetInspection& set) {
+  const engine::SetCheck& check = set.check;
+  const std::string name = engine::join_split_file_name(set.base, check.number);
+  switch (check.fault) {
+    case engine::SetFault::kMissing:
+      // Beyond the highest split file there: the set is cut short.
+      if (set.header && check.number > 1 && !found_above(set, check.number))
+        return incomplete("the data bytes (" + std::to_string(check.bytes_before) +
+                          ") fall short of the stored size (" + std::to_string(set.header->size) +
+                          "): split file " + name + " is missing");
+      return incomplete("split file " + name + " is missing");
+    case engine::SetFault::kEmpty:
+      return incomplete("split file " + name + " holds no data");
+    case engine::SetFault::kNotRegular:
+      return incomplete("split file " + name + " is not a regular file");
+    case engine::SetFault::kPastStoredSize:
+      return incomplete("with split file " + name + " the data bytes go past the stored size (" +
+                        std::to_string(set.header->size) + ")");
+    case engine::SetFault::kNone:
+      break;
+  }
+  if (!set.header) {
+    // A join stops at the first missing or empty number; when split files
+    // follow it, the set has a gap.
+    if (found_above(set, check.number + 1)) {
+      const bool there = std::any_of(set.found.begin(), set.found.end(), [&](const auto& file) {
+        return file.number == check.number + 1;
+      });
+      return incomplete("split file " + engine::join_split_file_name(set.base, check.number + 1) +
+                        (there ? " holds no data" : " is missing"));
+    }
+    return {std::nullopt,
+            "a raw set stores no size; its numbers run from " +
+                engine::join_split_file_name(set.base, 1) + " to " + name + " without a gap",
+            kExitDone};
+  }
+  if (found_above(set, check.number))
+    return {true, "the split files after " + name + " are not part of the set", kExitDone};
+  return {true, "", kExitDone};
+}
+
+// The text after "Complete: " in the report: "yes", "yes; " + why,
+// "no, " + why, or "cannot be checked, " + why.
+std::string verdict_text(const SetVerdict& verdict) {
+  if (!verdict.complete) return "cannot be checked, " + verdict.why;
+  if (!*verdict.complete) return "no, " + verdict.why;
+  return verdict.why.empty() ? "yes" : "yes; " + verdict.why;
+}
+
+// The text report: the set, then its checksums when it has a checksum file.
+
+void print_line(std::FILE* out, const std::string& line) {
+  std::fputs(line.c_str(), out);
+  std::fputc('\n', out);
+}
+
+std::string header_line(const SetInspection& set) {
+  if (!set.first_found)
+    return "Header record: unknown, split file " + engine::join_split_file_name(set.base, 1) +
+           " is missing";
+  return set.header ? "Header record: present" : "Header record: none (a raw set)";
+}
+
+// "data.002: 1457614 data bytes", "missing" or "not a regular file", for
+// every number up to the highest found.
+void print_split_files(const SetInspection& set, std::FILE* out) {
+  const int highest = std::max(1, set.found.empty() ? 0 : set.found.back().number);
+  auto next = set.found.begin();
+  for (int number = 1; number <= highest; ++number) {
+    const std::string name = engine::join_split_file_name(set.base, number);
+    if (next != set.found.end() && next->number == number) {
+      print_line(out,
+                 name + (next->regular ? ": " + std::to_string(next->data_bytes) + " data bytes"
+                                       : ": not a regular file"));
+      ++next;
+    } else {
+      print_line(out, name + ": missing");
+    }
+  }
+}
+
+// Prints SET to OUT: the header record, each split file from 001 to the
+// highest found with its data bytes (or "missing"), the total, and whether
+// the set is complete. Returns 0 for a complete set, and for a raw set whose
+// numbers run without a gap (its completeness cannot be checked); 1 when a
+// split file is missing or empty, or the data bytes do not add up to the
+// stored size.
+int print_set_report(const SetInspection& set, std::FILE* out) {
+  print_line(out, header_line(set));
+  if (set.header) {
+    print_line(out, "Stored name: " + set.header->stored_name);
+    print_line(out, "Stored size: " + std::to_string(set.header->size) + " bytes");
+  }
+  print_split_files(set, out);
+  print_line(out, "Data bytes in all: " + std::to_string(set.data_bytes));
+  const SetVerdict verdict = verdict_on(set);
+  print_line(out, "Complete: " + verdict_text(verdict));
+  std::fflush(out);
+  return verdict.exit_status;
+}
+
+const char* checksum_verdict_text(engine::ChecksumVerdict verdict) {
+  switch (verdict) {
+    case engine::ChecksumVerdict::kMatches:
+      return "checksum matches";
+    case engine::ChecksumVerdict::kDiffers:
+      return "checksum does not match";
+    case engine::ChecksumVerdict::kNotListed:
+      break;
+  }
+  return "has no checksum";
+}
+
+// "Checksum file: data.sha256", then "data.001: checksum matches" (or "does
+// not match", "has no checksum") for each split file. Returns 0 when every
+// split file matches, 1 otherwise.
+int print_checksum_report(const ChecksumReport& report, std::FILE* out) {
+  std::fprintf(out, "Checksum file: %s\n", report.checksum_file.c_str());
+  for (const auto& check : report.split_files)
+    std::fprintf(out, "%s: %s\n", check.name.c_str(), checksum_verdict_text(check.verdict));
+  std::fflush(out);
+  return report.all_match() ? kExitDone : kExitRefused;
+}
+
+// The JSON report (--json): the facts of the text report as one JSON object,
+// for scripts. The field names are part of the tool's interface (docs/cli.md).
+
+using Json = nlohmann::ordered_json;
+
+template <typename T>
+Json or_null(const std::optional<T>& value) {
+  return value ? Json(*value) : Json(nullptr);
+}
+
+// Every number from 1 to the highest found, the missing ones included.
+Json split_files(const SetInspection& set) {
+  Json files = Json::array();
+  const int highest = std::max(1, set.found.empty() ? 0 : set.found.back().number);
+  auto next = set.found.begin();
+  for (int number = 1; number <= highest; ++number) {
+    const bool present = next != set.found.end() && next->number == number;
+    Json checksum = nullptr;
+    if (present && next->checksum_matches) checksum = *next->checksum_matches ? "ok" : "mismatch";
+    const bool readable = present && next->regular;
+    files.push_back({{"number", number},
+                     {"name", engine::join_split_file_name(set.base, number)},
+                     {"present", present},
+                     {"regular", present ? Json(next->regular) : Json(nullptr)},
+                     {"data_bytes", readable ? Json(next->data_bytes) : Json(nullptr)},
+                     {"checksum", checksum}});
+    if (present) ++next;
+  }
+  return files;
+}
+
+// Prints SET to OUT as one JSON object and a line feed; returns the same
+// exit status as the text report.
+int print_set_json(const SetInspection& set, std::FILE* out) {
+  const SetVerdict verdict = verdict_on(set);
+  const Json report = {
+      {"first_split_file", engine::join_split_file_name(set.base, 1)},
+      {"header_record", set.first_found ? Json(set.header.has_value()) : Json(nullptr)},
+      {"stored_name", set.header ? Json(set.header->stored_name) : Json(nullptr)},
+      {"stored_size", set.header ? Json(set.header->size) : Json(nullptr)},
+      {"checksum_file", or_null(set.checksum_file)},
+      {"split_files", split_files(set)},
+      {"data_bytes", set.data_bytes},
+      {"complete", or_null(verdict.complete)},
+      {"why", verdict.why.empty() ? Json(nullptr) : Json(verdict.why)}};
+  // Names are bytes from the disk: any that are not UTF-8 are replaced, so
+  // the output is always valid JSON.
+  const std::string text = report.dump(-1, ' ', false, Json::error_handler_t::replace);
+  std::fputs(text.c_str(), out);
+  std::fputc('\n', out);
+  std::fflush(out);
+  return verdict.exit_status;
+}
 
 // The checksum results in the set's own record, for the JSON report.
 void note_checksums(const ChecksumReport& checks, SetInspection& set) {

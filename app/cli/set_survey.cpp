@@ -1,5 +1,6 @@
 #include "app/cli/set_survey.h"
 
+#include "engine/checksum_io.h"
 #include "engine/join_names.h"
 #include "platform/channels.h"
 #include "platform/drive_map.h"
@@ -13,8 +14,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The channel of a split file being read.
+// The channels of a split file being read and of the checksum file.
 constexpr int kSplitFileChannel = 2;
+constexpr int kChecksumChannel = 3;
 
 // The split files of FOLDER whose names have the stem BASE, in number order,
 // lengths not yet read.
@@ -79,6 +81,29 @@ SetInspection inspect_set(const std::string& first_dos_path) {
   set.check =
       set.header ? engine::check_header_set(set.header->size, look) : engine::check_raw_set(look);
   return set;
+}
+
+bool ChecksumReport::all_match() const {
+  return std::all_of(split_files.begin(), split_files.end(), [](const auto& check) {
+    return check.verdict == engine::ChecksumVerdict::kMatches;
+  });
+}
+
+std::optional<ChecksumReport> check_set_checksums(const SetInspection& set,
+                                                  const std::string& first_dos_path) {
+  const std::string folder = platform::dos_directory(first_dos_path);
+  const std::string list_path = engine::checksum_file_path(folder, set.base);
+  auto& channels = platform::channels();
+  const auto list = engine::load_checksum_file(channels, kChecksumChannel, list_path);
+  if (!list) return std::nullopt;
+  ChecksumReport report;
+  report.checksum_file = platform::dos_file_name(list_path);
+  for (const auto& file : set.found) {
+    const auto digest =
+        engine::file_digest(channels, kSplitFileChannel, platform::join_dos(folder, file.name));
+    report.split_files.push_back({file.name, engine::check_digest(*list, file.name, digest)});
+  }
+  return report;
 }
 
 }  // namespace cli

@@ -1,7 +1,9 @@
 #pragma once
 // What `info` finds out about a split-file set, reading only: no file is
-// written, and none is created.
+// written, and none is created. When <base>.sha256 lies beside the first
+// split file, every split file found is hashed and checked against it.
 
+#include "engine/checksum_file.h"
 #include "engine/set_check.h"
 #include "engine/set_format.h"
 
@@ -38,5 +40,22 @@ struct SetInspection {
 // of its folder with the same stem, and the header record of 001. Throws
 // platform::Error when a file cannot be read.
 SetInspection inspect_set(const std::string& first_dos_path);
+
+struct SplitFileCheck {
+  std::string name;
+  engine::ChecksumVerdict verdict = engine::ChecksumVerdict::kNotListed;
+};
+
+struct ChecksumReport {
+  std::string checksum_file;  // its name in the set's folder
+  std::vector<SplitFileCheck> split_files;
+  bool all_match() const;
+};
+
+// Checks SET's split files (in the folder of FIRST_DOS_PATH) against its
+// checksum file; nullopt when there is none. Throws platform::Error when a
+// file cannot be read.
+std::optional<ChecksumReport> check_set_checksums(const SetInspection& set,
+                                                  const std::string& first_dos_path);
 
 }  // namespace cli

@@ -1,11 +1,22 @@
 #include "app/cli/terminal.h"
 
+#include "engine/operation.h"
+#include "platform/number_text.h"
+
 #include <unistd.h>
 
+#include <cmath>
 #include <stdio.h>
 #include <stdlib.h>
 
 namespace cli {
+namespace {
+
+// Within a split file the progress line is redrawn at most this often; a new
+// split file and a finished one are always drawn.
+constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
+
+}  // namespace
 
 Terminal::Terminal(std::FILE* input, std::FILE* output)
     : input_(input),
@@ -36,6 +47,61 @@ std::optional<std::string> Terminal::ask(std::string_view prompt) {
   }
   free(buffer);
   return line;
+}
+
+ProgressLine::ProgressLine(Terminal& terminal)
+    : terminal_(terminal), enabled_(terminal.output_is_terminal()) {}
+
+std::int64_t ProgressLine::bytes_moved(float fraction) const {
+  return moved_before_piece_ + static_cast<std::int64_t>(std::llround(fraction * piece_length_));
+}
+
+void ProgressLine::show(const std::string& status, float fraction) {
+  if (!enabled_) return;
+  if (fraction <= 0) {
+    clear();
+    return;
+  }
+  const auto now = Clock::now();
+  const bool new_piece = status != piece_status_ || fraction < last_fraction_;
+  if (new_piece) {
+    moved_before_piece_ = bytes_moved(last_fraction_);
+    piece_status_ = status;
+    piece_length_ = fraction < 1 ? engine::kBlockSize / static_cast<double>(fraction) : 0;
+    last_percent_ = -1;
+  }
+  last_fraction_ = fraction;
+  if (!timing_) {
+    // The rate counts from the first paint on: what came before it took no
+    // measured time.
+    timing_ = true;
+    started_ = now;
+    bytes_at_start_ = bytes_moved(fraction);
+  }
+  // The bar's own rounding, so the line and the window agree.
+  const int percent = static_cast<int>(std::floor(100.0 * fraction + 0.5));
+  const bool changed = percent != last_percent_;
+  const bool due = fraction >= 1 || now - last_draw_ >= kRedrawInterval;
+  if (!new_piece && !(changed && due)) return;
+  last_percent_ = percent;
+  last_draw_ = now;
+  draw(status, percent);
+}
+
+void ProgressLine::draw(const std::string& status, int percent) {
+  const double seconds = std::chrono::duration<double>(Clock::now() - started_).count();
+  std::string line = "\r\x1b[K" + status + "  " + std::to_string(percent) + "%";
+  const auto bytes = bytes_moved(last_fraction_) - bytes_at_start_;
+  if (seconds > 0 && bytes > 0)
+    line += "  " + platform::grouped(static_cast<double>(bytes) / seconds) + " bytes/s";
+  terminal_.write(line);
+  drawn_ = true;
+}
+
+void ProgressLine::clear() {
+  if (!drawn_) return;
+  terminal_.write("\r\x1b[K");
+  drawn_ = false;
 }
 
 }  // namespace cli

@@ -1,13 +1,12 @@
 #pragma once
-// The dialogs of the Go command on a terminal. Every box is printed to
-// standard error as "<title>: <text>" (its line feeds kept); a question is
-// answered by the flags, else asked on a terminal input, else answered the
-// way that writes nothing (No, Cancel) and, where a flag was needed, noted
-// as unanswered so the tool ends with status 2.
+// The dialogs of the Go command on a terminal, and the exit status the boxes
+// add up to. Every box is printed to standard error as "<title>: <text>"
+// (its line feeds kept); a question is answered by the flags, else asked on
+// a terminal input, else answered the way that writes nothing (No, Cancel)
+// and, where a flag was needed, noted as unanswered so the tool ends with
+// status 2.
 
-#include "app/cli/cli_request.h"
-#include "app/cli/progress_line.h"
-#include "app/cli/run_outcome.h"
+#include "app/cli/arguments.h"
 #include "app/cli/terminal.h"
 #include "ports/dialogs.h"
 
@@ -15,6 +14,28 @@
 #include <string>
 
 namespace cli {
+
+// The exit status of a split or a join, read from the boxes it showed.
+class RunOutcome {
+ public:
+  // Notes a box shown with TITLE.
+  void note_box(const std::optional<std::string>& title);
+  // Notes a question that nobody could answer.
+  void note_unanswered() { unanswered_ = true; }
+
+  // 2 when a question had no answer; 0 when the operation showed its
+  // "Finished" box and no error-handler box; 1 otherwise (a refusal, a No or
+  // a Cancel ends the operation before its "Finished" box; a bad-disk error
+  // lets it go on to that box, but the data may be incomplete; so does a
+  // source that changed during the split or was kept for a split file that
+  // is not whole).
+  int exit_status() const;
+
+ private:
+  bool finished_ = false;
+  bool failed_ = false;
+  bool unanswered_ = false;
+};
 
 struct AnswerFlags {
   Confirmations confirmations = Confirmations::kAsk;

@@ -1,6 +1,8 @@
 // What the tool refuses: the split's own checks (status 1, the window's
 // message) and command lines it cannot carry out (status 2). Nothing is
-// written in either case.
+// written in either case. Which sizes the split refuses is the engine's
+// business and tested there; here each --size form is seen to reach the
+// split as the size it names.
 
 #include "tests/cli/cli_fixture.h"
 
@@ -45,9 +47,10 @@ TEST_P(SplitRefusalTest, ShowsTheWindowsMessageAndWritesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Checks, SplitRefusalTest,
+    SizeForms, SplitRefusalTest,
     ::testing::Values(
-        // Each preset's split size shows in the refusal of a file too small for it.
+        // Each form's split size shows in the refusal of a file too small for
+        // it; letter case is ignored.
         Refusal{"too_small_for_2_88M", 1'000, "2.88M", too_small_text("2,915,278")},
         Refusal{"too_small_for_1_7M", 1'000, "1.7m", too_small_text("1,716,174")},
         Refusal{"too_small_for_1_44M", 1'000, "1.44M", too_small_text("1,457,614")},
@@ -55,14 +58,11 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"too_small_for_720K", 1'000, "720k", too_small_text("730,062")},
         Refusal{"too_small_for_360K", 1'000, "360K", too_small_text("362,406")},
         Refusal{"too_small_for_meg", 1'000, "1MEG", too_small_text("1,024,000")},
-        // 1,022,976 bytes and the header allowance need 1,000 split files of 1 KB.
-        Refusal{"too_many_pieces", 1'022'976, "1KB",
-                "Error!: Cannot create more than 999 split files."},
-        Refusal{"meg_zero", 3'000'000, "0MEG", kMegText},
-        Refusal{"meg_above_999", 3'000'000, "1000meg", kMegText},
-        Refusal{"meg_half", 3'000'000, "0.5MEG", kMegText},
+        Refusal{"too_small_for_kb", 1'000, "1kb", too_small_text("1,024")},
+        // The number goes to the split as typed: not a number, or a fraction
+        // past 999, is the split's refusal with its own message, not a usage
+        // error.
         Refusal{"meg_not_a_number", 3'000'000, "abcMEG", kMegText},
-        Refusal{"kb_zero", 3'000'000, "0KB", kKbText},
         Refusal{"kb_above_999", 3'000'000, "999.5KB", kKbText}),
     [](const auto& row) { return std::string(row.param.label); });
 

@@ -5,8 +5,8 @@
 #include "platform/current_dir.h"
 #include "platform/disk_free.h"
 #include "platform/errors.h"
-#include "platform/faults.h"
 #include "tests/support/box_matcher.h"
+#include "tests/support/fault_injection.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/temp_home.h"
 
@@ -102,7 +102,7 @@ TEST_F(FreeSpaceTest, AFailedQueryShowsOnePlainBoxAndRestoresTheDrive) {
 }
 
 TEST_F(FreeSpaceTest, AnInjectedQueryFaultReadsAsAFailedQuery) {
-  platform::inject_fault(platform::FaultOp::kFreeSpace, 1, EIO);
+  testing_support::inject_fault(platform::FaultOp::kFreeSpace, 1, EIO);
   dialogs.script({testing_support::Reply::ok()});
   EXPECT_EQ(disk::GetDiskSpaceFree("a:\\", dialogs), 0);
   EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"ERROR! in call to 'STKIT432.DLL'."});

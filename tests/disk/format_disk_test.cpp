@@ -5,11 +5,11 @@
 #include "platform/channels.h"
 #include "platform/process.h"
 #include "ports/form_state.h"
-#include "ports/headless_window.h"
 #include "settings/diagnostic_log.h"
 #include "tests/disk/floppy_tree.h"
 #include "tests/support/box_matcher.h"
 #include "tests/support/child_process.h"
+#include "tests/support/recording_window.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/temp_home.h"
 
@@ -74,7 +74,7 @@ class FormatDiskTest : public testing_support::TempHome {
 
   disk_tests::FloppyTree tree;
   ui::FormState form;
-  ui::HeadlessWindow window;
+  testing_support::RecordingWindow window;
   testing_support::ScriptedDialogs dialogs;  // no reply scripted: any box fails
   ui::DiagnosticLog log;
 

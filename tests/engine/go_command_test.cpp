@@ -1,9 +1,9 @@
 // The Go command around a split: the guard against a second press, the one
 // operation error handler and the two end sequences.
 
-#include "platform/faults.h"
 #include "tests/support/box_matcher.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/fault_injection.h"
 
 #include <errno.h>
 
@@ -57,7 +57,7 @@ class ErrorHandler : public GoCommandTest, public ::testing::WithParamInterface<
 TEST_P(ErrorHandler, ArrowBeepStatusBoxAndOneLogLine) {
   const HandledError& error = GetParam();
   start_logging();
-  platform::inject_fault(FaultOp::kWriteBlock, 2, error.errno_value, 2);
+  testing_support::inject_fault(FaultOp::kWriteBlock, 2, error.errno_value, 2);
   bool idle_look_at_the_box = false;
   std::vector<Reply> replies = {Reply::yes(), Reply::ok([&] {
                                   idle_look_at_the_box =
@@ -101,8 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& row) { return std::string(row.param.what); });
 
 TEST_F(GoCommandTest, ACloseThatFailsWhileEndingDoesNotEscapeTheGoCommand) {
-  platform::inject_fault(FaultOp::kWriteBlock, 2, ENOSPC, 2);
-  platform::inject_fault(FaultOp::kClose, 1, EIO, 2);  // the handler's close of the split file
+  testing_support::inject_fault(FaultOp::kWriteBlock, 2, ENOSPC, 2);
+  // The handler's close of the split file.
+  testing_support::inject_fault(FaultOp::kClose, 1, EIO, 2);
   dialogs.script({Reply::yes(), Reply::ok()});
 
   go();
@@ -114,7 +115,7 @@ TEST_F(GoCommandTest, ACloseThatFailsWhileEndingDoesNotEscapeTheGoCommand) {
 }
 
 TEST_F(GoCommandTest, AfterTheFinalResetAloneTheSameSelectionSplitsAgain) {
-  platform::inject_fault(FaultOp::kOpen, 1, EACCES, 2);
+  testing_support::inject_fault(FaultOp::kOpen, 1, EACCES, 2);
   dialogs.script({Reply::yes(), Reply::ok()});
   go();
   ASSERT_EQ(form.source_path, "c:\\src\\data.bin");

@@ -3,9 +3,9 @@
 // split files that are missing or empty.
 
 #include "platform/disk_free.h"
-#include "platform/faults.h"
 #include "tests/support/box_matcher.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/fault_injection.h"
 
 #include <errno.h>
 
@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -98,66 +99,52 @@ TEST_F(JoinExits, OverwriteDeclined) {
   expect_final_reset();
 }
 
-TEST_F(JoinExits, MissingOrEmptyMiddleSplitFile) {
-  for (const bool empty : {false, true}) {
-    SCOPED_TRACE(empty ? "empty" : "missing");
-    std::filesystem::remove(host(piece(2)));
-    if (empty) write_file(piece(2), "");
-    dialogs.boxes.clear();
-    window.lists_reread = 0;
-    select("set.001");
-    dialogs.script({Reply::ok()});
+// A split file that is missing or empty is found before anything is written,
+// and nothing is deleted even with deletion on: the first is found when it
+// is opened, the later ones when the whole set is looked at.
+struct Gap {
+  int piece;
+  bool empty;  // present but empty; otherwise missing
+};
 
-    go();
-
-    ASSERT_EQ(dialogs.boxes.size(), 1u);
-    EXPECT_THAT(dialogs.boxes[0], IsBox("Cannot open file: c:\\src\\set.002", 16, "File Error"));
-    // Found before anything is written; nothing is deleted.
-    EXPECT_TRUE(list_dir("c:\\dest").empty());
-    EXPECT_EQ(exists(piece(2)), empty);
-    EXPECT_EQ(read_file(piece(1)), set_before[1]);
-    EXPECT_EQ(read_file(piece(3)), set_before[3]);
-    expect_full_end();
-  }
+void PrintTo(const Gap& gap, std::ostream* os) {
+  *os << (gap.empty ? "empty set.00" : "missing set.00") << gap.piece;
 }
 
-TEST_F(JoinExits, MissingOrEmptyFirstSplitFile) {
-  for (const bool empty : {false, true}) {
-    SCOPED_TRACE(empty ? "empty" : "missing");
-    std::filesystem::remove(host(piece(1)));
-    if (empty) write_file(piece(1), "");
-    dialogs.boxes.clear();
-    window.lists_reread = 0;
-    select("set.001");
-    dialogs.script({Reply::ok()});
+class JoinGaps : public JoinExits, public ::testing::WithParamInterface<Gap> {};
 
-    go();
-
-    ASSERT_EQ(dialogs.boxes.size(), 1u);
-    EXPECT_THAT(dialogs.boxes[0], IsBox("Cannot open file: c:\\src\\set.001", 16, "File Error"));
-    EXPECT_TRUE(list_dir("c:\\dest").empty());
-    // Nothing is created for a missing one, nothing deleted.
-    EXPECT_EQ(exists(piece(1)), empty);
-    EXPECT_TRUE(exists(piece(2)) && exists(piece(3)));
-    expect_full_end();
-  }
-}
-
-TEST_F(JoinExits, AMissingLastSplitFileIsFoundBeforeAnythingIsDeleted) {
-  std::filesystem::remove(host(piece(3)));
+TEST_P(JoinGaps, EndWithNothingWrittenOrDeleted) {
+  const Gap& gap = GetParam();
+  std::filesystem::remove(host(piece(gap.piece)));
+  if (gap.empty) write_file(piece(gap.piece), "");
   window.delete_split = true;
   dialogs.script({Reply::ok()});
+
   go();
-  EXPECT_THAT(dialogs.texts(), ElementsAre("Cannot open file: c:\\src\\set.003"));
+
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_THAT(dialogs.boxes[0], IsBox("Cannot open file: " + piece(gap.piece), 16, "File Error"));
   EXPECT_TRUE(list_dir("c:\\dest").empty());
-  EXPECT_EQ(read_file(piece(1)), set_before[1]);
-  EXPECT_EQ(read_file(piece(2)), set_before[2]);
+  // Nothing is created for a missing one, nothing deleted.
+  EXPECT_EQ(exists(piece(gap.piece)), gap.empty);
+  for (int n = 1; n <= 3; ++n) {
+    if (n == gap.piece) continue;
+    EXPECT_EQ(read_file(piece(n)), set_before[n]) << n;
+  }
   expect_full_end();
 }
 
+INSTANTIATE_TEST_SUITE_P(MissingOrEmpty, JoinGaps,
+                         ::testing::Values(Gap{1, false}, Gap{1, true}, Gap{2, false}, Gap{2, true},
+                                           Gap{3, false}, Gap{3, true}),
+                         [](const auto& row) {
+                           return std::string(row.param.empty ? "Empty" : "Missing") +
+                                  std::to_string(row.param.piece);
+                         });
+
 TEST_F(JoinExits, AFailureOtherThanABadDiskEndsWithTheFinalReset) {
   // The second block written to the rebuilt file finds the disk full.
-  platform::inject_fault(platform::FaultOp::kWriteBlock, 2, ENOSPC, 1);
+  testing_support::inject_fault(platform::FaultOp::kWriteBlock, 2, ENOSPC, 1);
   window.delete_split = true;
   dialogs.script({Reply::ok(), Reply::ok()});
   go();
@@ -177,7 +164,7 @@ TEST_F(JoinExits, AFailureOtherThanABadDiskEndsWithTheFinalReset) {
 
 TEST_F(JoinExits, ASplitFileThatCannotBeDeletedEndsTheJoinAndLosesNothing) {
   // A read-only source folder: the first deletion is refused.
-  platform::inject_fault(platform::FaultOp::kDelete, 1, EACCES);
+  testing_support::inject_fault(platform::FaultOp::kDelete, 1, EACCES);
   window.delete_split = true;
   dialogs.script({Reply::ok()});
   go();
@@ -190,7 +177,7 @@ TEST_F(JoinExits, ASplitFileThatCannotBeDeletedEndsTheJoinAndLosesNothing) {
 TEST_F(JoinExits, ABadDiskGoesOnButDeletesNoSplitFile) {
   // The first block read from the first piece fails: it arrives as zeros at
   // its own place, and every later byte keeps its offset.
-  platform::inject_fault(platform::FaultOp::kReadBlock, 1, EIO, 2);
+  testing_support::inject_fault(platform::FaultOp::kReadBlock, 1, EIO, 2);
   window.delete_split = true;
   dialogs.script({Reply::ok(), Reply::ok(), Reply::ok()});
   go();
@@ -207,7 +194,7 @@ TEST_F(JoinExits, ABadDiskGoesOnButDeletesNoSplitFile) {
 }
 
 TEST_F(JoinExits, AnUnwritableDestinationEndsBeforeAnythingIsCopied) {
-  platform::inject_fault(platform::FaultOp::kOpen, 1, EACCES, 1);
+  testing_support::inject_fault(platform::FaultOp::kOpen, 1, EACCES, 1);
   dialogs.script({Reply::ok()});
   go();
   EXPECT_THAT(dialogs.texts(), ElementsAre("Error # 70 : Permission denied."));

@@ -5,9 +5,9 @@
 
 #include "engine/rebuilt_file.h"
 #include "platform/disk_free.h"
-#include "platform/faults.h"
 #include "tests/support/box_matcher.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/fault_injection.h"
 
 #include <errno.h>
 #include <sys/stat.h>
@@ -110,12 +110,16 @@ void PrintTo(const Stop& c, std::ostream* os) {
 std::vector<Stop> stops() {
   return {
       {"disk full",
-       [](JoinSafety&) { platform::inject_fault(platform::FaultOp::kWriteBlock, 3, ENOSPC, 1); },
+       [](JoinSafety&) {
+         testing_support::inject_fault(platform::FaultOp::kWriteBlock, 3, ENOSPC, 1);
+       },
        "Error # 61 : Disk full."},
       // Each split file is one block and 1,000 single bytes: the 2,500th byte
       // is half-way through the third one's.
       {"disk full part way",
-       [](JoinSafety&) { platform::inject_fault(platform::FaultOp::kWriteByte, 2500, ENOSPC, 1); },
+       [](JoinSafety&) {
+         testing_support::inject_fault(platform::FaultOp::kWriteByte, 2500, ENOSPC, 1);
+       },
        "Error # 61 : Disk full."},
       {"no room for the rest",
        [](JoinSafety& t) {

@@ -2,8 +2,8 @@
 // byte for byte (the leading-space numbers give the double spaces).
 
 #include "platform/disk_free.h"
-#include "platform/faults.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/fault_injection.h"
 
 #include <errno.h>
 
@@ -131,7 +131,7 @@ TEST_F(LogLines, RawJoinHasNothingAfterTheSizeLabel) {
 }
 
 TEST_F(LogLines, ErrorReportedByTheHandlerEndsTheTrace) {
-  platform::inject_fault(platform::FaultOp::kOpen, 1, EACCES, 2);
+  testing_support::inject_fault(platform::FaultOp::kOpen, 1, EACCES, 2);
   split(false, {Reply::yes(), Reply::ok()});
 
   EXPECT_EQ(log_text(), as_log({

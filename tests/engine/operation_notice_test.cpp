@@ -1,9 +1,9 @@
 // What a split or a join says beside its boxes: which file and step an error
 // came from, a name stored shortened, and another run's claim on the file.
 
-#include "platform/faults.h"
 #include "platform/target_lock.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/fault_injection.h"
 
 #include <errno.h>
 
@@ -27,7 +27,7 @@ class OperationNotice : public testing_support::EngineTest {
     select("data.bin");
   }
   void TearDown() override {
-    platform::clear_faults();
+    testing_support::clear_faults();
     EngineTest::TearDown();
   }
 
@@ -51,7 +51,7 @@ TEST_P(ErrorNamesItsFile, InTheLogAndTheNotice) {
   const StepCase& c = GetParam();
   window.delete_orig = true;
   start_logging();
-  platform::inject_fault(c.op, 1, c.errno_value, c.channel);
+  testing_support::inject_fault(c.op, 1, c.errno_value, c.channel);
   dialogs.script({Reply::yes(), Reply::ok(), Reply::ok(), Reply::ok()});
 
   go();
@@ -87,7 +87,7 @@ TEST_F(OperationNotice, AJoinErrorNamesItsSplitFile) {
   write_file("c:\\src\\data.002", source.substr(20480));
   select("data.001");
   window.split = false;
-  platform::inject_fault(FaultOp::kReadBlock, 1, EACCES, 2);
+  testing_support::inject_fault(FaultOp::kReadBlock, 1, EACCES, 2);
   dialogs.script({Reply::ok()});
 
   go();
@@ -104,7 +104,7 @@ TEST_F(OperationNotice, AJoinDeletionErrorNamesTheSplitFile) {
   select("data.001");
   window.split = false;
   window.delete_split = true;
-  platform::inject_fault(FaultOp::kDelete, 1, EACCES);
+  testing_support::inject_fault(FaultOp::kDelete, 1, EACCES);
   dialogs.script({Reply::ok(), Reply::ok()});
 
   go();

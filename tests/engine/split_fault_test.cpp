@@ -3,8 +3,8 @@
 // the final reset and keeps what was written.
 
 #include "platform/channels.h"
-#include "platform/faults.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/fault_injection.h"
 
 #include <errno.h>
 
@@ -54,7 +54,7 @@ class BadDiskGoesOn : public SplitFault, public ::testing::WithParamInterface<Di
 TEST_P(BadDiskGoesOn, BothBoxesThenTheRestAtItsOwnPlace) {
   const DiskError& fault = GetParam();
   const int channel = fault.op == FaultOp::kReadBlock || fault.op == FaultOp::kReadByte ? 1 : 2;
-  platform::inject_fault(fault.op, fault.nth, fault.errno_value, channel);
+  testing_support::inject_fault(fault.op, fault.nth, fault.errno_value, channel);
   dialogs.script({Reply::yes(), Reply::ok(), Reply::ok(), Reply::ok()});
 
   go();
@@ -138,7 +138,8 @@ TEST_F(OtherErrorEnds, DestinationFolderGoneBeforeTheSecondFile) {
 }
 
 TEST_F(OtherErrorEnds, DiskFullKeepsThePartlyWrittenFile) {
-  platform::inject_fault(FaultOp::kWriteBlock, 4, ENOSPC, 2);  // header, two blocks, then full
+  // The header, two blocks, then full.
+  testing_support::inject_fault(FaultOp::kWriteBlock, 4, ENOSPC, 2);
   dialogs.script({Reply::yes(), Reply::ok()});
 
   go();

@@ -60,15 +60,4 @@ INSTANTIATE_TEST_SUITE_P(
         BytesCase{"1 . 50", engine::kKbBytes, 1536}, BytesCase{"abc", engine::kKbBytes, 0},
         BytesCase{"1.5004882812", engine::kKbBytes, 1536.4999999488}));
 
-TEST(PresetSplitSize, FloppyPresets) {
-  struct {
-    ui::SizeOption option;
-    std::int64_t bytes;
-  } presets[] = {{ui::SizeOption::k288M, 2915278}, {ui::SizeOption::k17M, 1716174},
-                 {ui::SizeOption::k144M, 1457614}, {ui::SizeOption::k12M, 1213902},
-                 {ui::SizeOption::k720K, 730062},  {ui::SizeOption::k360K, 362406}};
-  for (const auto& preset : presets)
-    EXPECT_EQ(engine::preset_split_size(preset.option), preset.bytes);
-}
-
 }  // namespace

@@ -2,8 +2,8 @@
 // source changed while it was read, or a split file is no longer whole.
 // Each row checks what the user had before is still there after.
 
-#include "platform/faults.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/fault_injection.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -40,7 +40,7 @@ class SplitSourceKept : public testing_support::EngineTest {
     window.size_box = "20";  // 20,480 + 9,520 data bytes
   }
   void TearDown() override {
-    platform::clear_faults();
+    testing_support::clear_faults();
     EngineTest::TearDown();
   }
 
@@ -90,7 +90,7 @@ TEST_P(SourceChangedDuringSplit, IsKeptAndReported) {
   const ChangeCase& c = GetParam();
   window.delete_orig = c.delete_orig;
   if (c.change)
-    platform::inject_action(
+    testing_support::inject_action(
         platform::FaultOp::kReadBlock, 2, [&] { c.change(*this); }, 1);
   start_logging();
   dialogs.script({Reply::yes(), Reply::ok(), Reply::ok()});
@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SplitSourceKept, AFileRenamedInPlaceOfTheSourceIsKept) {
   window.delete_orig = true;
   const std::string other = testing_support::random_bytes(30000, 6);
-  platform::inject_action(
+  testing_support::inject_action(
       platform::FaultOp::kReadBlock, 2,
       [&] {
         write_file("c:\\src\\new.tmp", other);

@@ -5,9 +5,9 @@
 
 #include "engine/operation.h"
 #include "platform/channels.h"
-#include "platform/faults.h"
 #include "tests/hardening/fault_matrix.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/fault_injection.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -29,10 +29,10 @@ class FaultMatrixTest : public testing_support::EngineTest,
   void arm(const Cell& cell, std::function<void()> on_removed = {}) {
     const Action& action = cell.action;
     if (cell.kind.errno_value != 0) {
-      platform::inject_fault(action.op, action.nth, cell.kind.errno_value, action.channel);
+      testing_support::inject_fault(action.op, action.nth, cell.kind.errno_value, action.channel);
       return;
     }
-    platform::inject_action(
+    testing_support::inject_action(
         action.op, action.nth,
         [this, on_removed] {
           std::filesystem::remove_all(host(kDestination));

@@ -7,8 +7,8 @@
 #include "platform/channels.h"
 #include "platform/drive_map.h"
 #include "platform/errors.h"
-#include "platform/faults.h"
 #include "tests/support/error_number.h"
+#include "tests/support/fault_injection.h"
 #include "tests/support/temp_home.h"
 
 #include <errno.h>
@@ -94,8 +94,9 @@ class ChannelCopy : public testing_support::TempHome {
   // without the bytes' batches, or through memory.
   Outcome copy(Path path, std::size_t blocks, std::size_t bytes, const std::optional<Fault>& fault,
                const std::string& from = "c:\\source", const std::string& to_drive = "c:") {
-    platform::clear_faults();
-    if (fault) platform::inject_fault(fault->op, fault->nth, fault->errno_value, fault->channel);
+    testing_support::clear_faults();
+    if (fault)
+      testing_support::inject_fault(fault->op, fault->nth, fault->errno_value, fault->channel);
     const bool copy_path = path != Path::kMemory;
     const std::string target = to_drive + (copy_path ? "\\by-copy" : "\\by-memory");
     Outcome outcome;

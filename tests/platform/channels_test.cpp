@@ -5,8 +5,8 @@
 #include "platform/channels.h"
 
 #include "platform/errors.h"
-#include "platform/faults.h"
 #include "tests/support/error_number.h"
+#include "tests/support/fault_injection.h"
 #include "tests/support/temp_home.h"
 
 #include <errno.h>
@@ -145,8 +145,8 @@ TEST_P(ChannelsTest, TextLinesEndWithCrLf) {
 
 TEST_P(ChannelsTest, FaultSeamFailsTheNthOperationAndKeepsOffsets) {
   write_file("c:\\src", std::string(15, 'z'));
-  platform::inject_fault(platform::FaultOp::kReadBlock, 2, EIO, 1);
-  platform::inject_fault(platform::FaultOp::kWriteBlock, 3, ENOSPC, 2);
+  testing_support::inject_fault(platform::FaultOp::kReadBlock, 2, EIO, 1);
+  testing_support::inject_fault(platform::FaultOp::kWriteBlock, 3, ENOSPC, 2);
   ch.open(1, "c:\\src", Access::kReadBytes);
   ch.open(2, "c:\\dst", Access::kWriteBytes);
   int read_errors = 0, write_errors = 0;
@@ -179,7 +179,7 @@ TEST_P(ChannelsTest, FaultSeamFailsTheNthOperationAndKeepsOffsets) {
 
 TEST_P(ChannelsTest, AFailedLastWriteStillLeavesTheFileItsFullLength) {
   for (auto op : {platform::FaultOp::kWriteBlock, platform::FaultOp::kWriteByte}) {
-    platform::inject_fault(op, 2, EIO, 2);
+    testing_support::inject_fault(op, 2, EIO, 2);
     ch.open(2, "c:\\piece", Access::kWriteBytes);
     for (int i = 0; i < 2; ++i) {
       try {
@@ -222,7 +222,7 @@ TEST_P(ChannelsTest, FaultSeamCoversOpenLengthCloseAndDelete) {
       {platform::FaultOp::kDelete, ENOENT, 53, [&] { platform::delete_file("c:\\f"); }},
   };
   for (const auto& c : cases) {
-    platform::inject_fault(c.op, 1, c.errno_value);
+    testing_support::inject_fault(c.op, 1, c.errno_value);
     EXPECT_EQ(error_of(c.action), c.number);
     ch.close(1);
     EXPECT_FALSE(ch.is_open(1));

@@ -2,8 +2,8 @@
 
 #include "settings/log_activation.h"
 
-#include "platform/faults.h"
 #include "tests/support/box_matcher.h"
+#include "tests/support/fault_injection.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/temp_home.h"
 
@@ -100,7 +100,7 @@ TEST_F(LogActivation, LogThatCannotBeCreatedLetsStartUpGoOn) {
       {"disk full", ENOSPC, "Error # 61 : Disk full."},
   };
   for (const auto& c : cases) {
-    platform::inject_fault(platform::FaultOp::kOpen, 1, c.errno_value, ui::kLogChannel);
+    testing_support::inject_fault(platform::FaultOp::kOpen, 1, c.errno_value, ui::kLogChannel);
     dialogs.script({Reply::ok()});
     start({"x"});
 
@@ -111,7 +111,7 @@ TEST_F(LogActivation, LogThatCannotBeCreatedLetsStartUpGoOn) {
               std::string("Cannot create the log file 'c:\\run\\wparvix95.log':\n") + c.error_text);
     EXPECT_EQ(dialogs.boxes[0].style, ui::style::kExclamation);
     dialogs.boxes.clear();
-    platform::clear_faults();
+    testing_support::clear_faults();
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A whole Go command, headless: a temporary PARVIX_HOME with c: mapped, a
-// window without widgets, scripted dialogs and the form state.
+// window without widgets that records what it is shown, scripted dialogs
+// and the form state.
 //
 //   window.selected = "data.bin";
 //   dialogs.script({Reply::yes(), Reply::ok()});
@@ -12,8 +13,8 @@
 #include "platform/disk_free.h"
 #include "platform/drive_map.h"
 #include "ports/form_state.h"
-#include "ports/headless_window.h"
 #include "settings/diagnostic_log.h"
+#include "tests/support/recording_window.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/temp_home.h"
 
@@ -98,7 +99,7 @@ class EngineTest : public TempHome {
   }
 
   ui::FormState form;
-  ui::HeadlessWindow window;
+  RecordingWindow window;
   ScriptedDialogs dialogs;
   ui::DiagnosticLog log;
   // The lines said beside the boxes (parvix-cli prints them), in order.

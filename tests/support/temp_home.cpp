@@ -1,10 +1,10 @@
 #include "tests/support/temp_home.h"
 
 #include "platform/channels.h"
-#include "platform/current_dir.h"
 #include "platform/disk_free.h"
 #include "platform/drive_map.h"
-#include "platform/faults.h"
+#include "tests/support/current_dir_reset.h"
+#include "tests/support/fault_injection.h"
 
 #include <unistd.h>
 
@@ -33,21 +33,21 @@ void TempHome::SetUp() {
   fs::create_directories(home_ / "drives");
   setenv("PARVIX_HOME", home_.c_str(), 1);
   platform::channels().close_all();
-  platform::clear_faults();
+  clear_faults();
   platform::set_free_space_source(nullptr);
   add_drive('c');
   // Start inside the test's own c:, so bare names never reach the real cwd.
   ASSERT_EQ(chdir((root_ / "c").c_str()), 0);
-  platform::reset_current_directories();
+  reset_current_directories();
 }
 
 void TempHome::TearDown() {
   platform::channels().close_all();
-  platform::clear_faults();
+  clear_faults();
   platform::set_free_space_source(nullptr);
   if (chdir(fs::temp_directory_path().c_str()) != 0) {
   }
-  platform::reset_current_directories();
+  reset_current_directories();
   std::error_code ignored;
   fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ignored);
   for (auto it = fs::recursive_directory_iterator(root_, ignored);

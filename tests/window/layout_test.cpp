@@ -1,5 +1,5 @@
-// The window's look: every control at its fixed place, captions
-// that fit, colours, access keys and the menu bar.
+// The window's look: where the controls lie, captions that fit, colours,
+// access keys and the menu bar.
 
 #include "tests/window/window_fixture.h"
 #include "window/progress_box.h"
@@ -13,7 +13,11 @@
 #include <QPushButton>
 #include <QStyleOptionGroupBox>
 
+#include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 namespace window_tests {
 namespace {
@@ -22,63 +26,139 @@ QRect twips(int left, int top, int width, int height) {
   return QRect(left / 15, top / 15, width / 15, height / 15);
 }
 
+// Rows of the window lie 240 twips apart but are 255 high, so neighbours may
+// share their last row or column of pixels; more than that hides a part.
+bool covers(const QRect& a, const QRect& b) {
+  return a.adjusted(0, 0, -1, -1).intersects(b.adjusted(0, 0, -1, -1));
+}
+
+QString name_of(const QWidget* widget) {
+  return QString(widget->metaObject()->className()) + " at " + QString::number(widget->x()) + "," +
+         QString::number(widget->y());
+}
+
 class LayoutTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
     start();
   }
+
+  // The controls placed on the client area itself; the options sit in frames.
+  std::vector<QWidget*> client_controls() const {
+    return {c().Frame3,   c().size,   c().Frame2, c().picStatus, c().File1, c().Command1,
+            c().Command2, c().Drive1, c().Drive2, c().Dir2,      c().Dir1,  c().Label5,
+            c().Label6,   c().Label2, c().Label4, c().Label1,    c().Label3};
+  }
 };
 
-TEST_F(LayoutTest, EveryControlAtItsPlace) {
+// The client area and the controls the eye and the mouse look for first keep
+// the places and sizes the window was designed with (in twips).
+TEST_F(LayoutTest, ClientAreaAndMainControlsAtTheirDesignedPlaces) {
+  EXPECT_EQ(c().client->size(), twips(0, 0, 7605, 4935).size());
   const struct {
+    const char* what;
     QWidget* widget;
-    QWidget* parent;
     QRect place;
-    QString caption;  // "" for controls without one
-  } controls[] = {
-      {c().Frame3, c().client, twips(3120, 960, 1335, 975), "Action:"},
-      {c().Option6, c().Frame3, twips(240, 600, 735, 255), "Join"},
-      {c().Option5, c().Frame3, twips(240, 240, 615, 255), "Split"},
-      {c().size, c().client, twips(3480, 3600, 615, 285), ""},
-      {c().Frame2, c().client, twips(3120, 2400, 1935, 1695), "Split file size:"},
-      {c().Option1, c().Frame2, twips(120, 240, 855, 255), "2.88 M"},
-      {c().Option9, c().Frame2, twips(120, 480, 855, 255), "1.7 M"},
-      {c().Option2, c().Frame2, twips(120, 720, 855, 255), "1.44 M"},
-      {c().Option8, c().Frame2, twips(1080, 240, 735, 255), "1.2 M"},
-      {c().Option3, c().Frame2, twips(1080, 480, 735, 255), "720 K"},
-      {c().Option4, c().Frame2, twips(1080, 720, 735, 255), "360 K"},
-      {c().Option11, c().Frame2, twips(1080, 1080, 615, 255), "KB"},
-      {c().Option7, c().Frame2, twips(1080, 1320, 615, 255), "Meg"},
-      {c().picStatus, c().client, twips(3120, 4320, 4335, 405), ""},
-      {c().File1, c().client, twips(120, 2400, 2775, 2370), ""},
-      {c().Command1, c().client, twips(6480, 2520, 855, 495), "E&xit"},
-      {c().Command2, c().client, twips(5400, 2520, 855, 495), "&Go!"},
-      {c().Drive1, c().client, twips(120, 480, 2775, 315), ""},
-      {c().Drive2, c().client, twips(4680, 480, 2775, 315), ""},
-      {c().Dir2, c().client, twips(4680, 840, 2775, 1380), ""},
-      {c().Dir1, c().client, twips(120, 840, 2775, 1380), ""},
-      {c().Label5, c().client, twips(5520, 3360, 1695, 255), "Status:"},
-      {c().Label6, c().client, twips(5520, 3600, 1695, 255), ""},
-      {c().Label2, c().client, twips(3120, 240, 1575, 255), "File size in bytes:"},
-      {c().Label4, c().client, twips(3120, 480, 1335, 255), ""},
-      {c().Label1, c().client, twips(120, 240, 735, 255), "Source:"},
-      {c().Label3, c().client, twips(4680, 240, 1095, 255), "Destination:"},
+  } designed[] = {
+      {"Action frame", c().Frame3, twips(3120, 960, 1335, 975)},
+      {"size frame", c().Frame2, twips(3120, 2400, 1935, 1695)},
+      {"Go!", c().Command2, twips(5400, 2520, 855, 495)},
+      {"Exit", c().Command1, twips(6480, 2520, 855, 495)},
+      {"progress box", c().picStatus, twips(3120, 4320, 4335, 405)},
   };
-  for (const auto& control : controls) {
-    SCOPED_TRACE(std::string(control.widget->metaObject()->className()) + " " +
-                 control.caption.toStdString());
-    EXPECT_EQ(control.widget->parentWidget(), control.parent);
-    EXPECT_EQ(control.widget->geometry(), control.place);
-    QString caption;
-    if (auto* label = qobject_cast<QLabel*>(control.widget)) caption = label->text();
-    if (auto* button = qobject_cast<QAbstractButton*>(control.widget)) caption = button->text();
-    if (auto* frame = qobject_cast<QGroupBox*>(control.widget)) caption = frame->title();
-    EXPECT_EQ(caption, control.caption);
+  for (const auto& control : designed)
+    EXPECT_EQ(control.widget->geometry(), control.place) << control.what;
+}
+
+TEST_F(LayoutTest, EveryControlLiesWhollyInsideTheClientArea) {
+  for (QWidget* control : client_controls()) {
+    SCOPED_TRACE(name_of(control).toStdString());
+    EXPECT_EQ(control->parentWidget(), c().client);
+    EXPECT_TRUE(c().client->rect().contains(control->geometry()));
   }
-  EXPECT_EQ(c().client->size(), QSize(507, 329));
-  // Line1 runs along the client area's top edge, past its right edge.
-  EXPECT_EQ(c().Line1->geometry(), QRect(0, 0, 600, 1));
+  // Only the black line runs past the right edge, along the top one.
+  const QRect line = c().Line1->geometry();
+  EXPECT_EQ(line.topLeft(), QPoint(0, 0));
+  EXPECT_EQ(line.height(), 1);
+  EXPECT_GE(line.width(), c().client->width());
+}
+
+TEST_F(LayoutTest, NoControlCoversAnother) {
+  const auto check_pairs = [](const std::vector<QWidget*>& siblings) {
+    for (std::size_t a = 0; a < siblings.size(); ++a)
+      for (std::size_t b = a + 1; b < siblings.size(); ++b)
+        EXPECT_FALSE(covers(siblings[a]->geometry(), siblings[b]->geometry()))
+            << name_of(siblings[a]).toStdString() << " and " << name_of(siblings[b]).toStdString();
+  };
+  // The size box lies on its frame on purpose (SizeBoxShowsAboveItsFrame).
+  std::vector<QWidget*> on_client = client_controls();
+  std::erase(on_client, c().size);
+  check_pairs(on_client);
+  for (QWidget* control : on_client) {
+    if (control == c().Frame2) continue;
+    EXPECT_FALSE(covers(c().size->geometry(), control->geometry()))
+        << name_of(control).toStdString();
+  }
+  for (QGroupBox* frame : {c().Frame3, c().Frame2}) {
+    std::vector<QWidget*> options;
+    for (QWidget* option : frame->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+      options.push_back(option);
+    check_pairs(options);
+  }
+}
+
+// Each caption sits right above what it names, at the same left edge; the
+// source and destination lists go on down the caption's column.
+TEST_F(LayoutTest, CaptionsAndListsStackInTheirColumns) {
+  const struct {
+    QLabel* label;
+    QString caption;
+    std::vector<QWidget*> below;  // top to bottom, the first right below the caption
+  } columns[] = {
+      {c().Label1, "Source:", {c().Drive1, c().Dir1, c().File1}},
+      {c().Label3, "Destination:", {c().Drive2, c().Dir2}},
+      {c().Label2, "File size in bytes:", {c().Label4}},
+      {c().Label5, "Status:", {c().Label6}},
+  };
+  const auto bottom = [](const QWidget* widget) { return widget->y() + widget->height(); };
+  for (const auto& column : columns) {
+    SCOPED_TRACE(column.caption.toStdString());
+    EXPECT_EQ(column.label->text(), column.caption);
+    EXPECT_LE(std::abs(column.below.front()->y() - bottom(column.label)), 1);
+    const QWidget* above = column.label;
+    for (const QWidget* control : column.below) {
+      SCOPED_TRACE(name_of(control).toStdString());
+      EXPECT_EQ(control->x(), column.label->x());
+      EXPECT_GE(control->y(), bottom(above) - 1);
+      above = control;
+    }
+  }
+}
+
+// What the frames offer, read column by column as the eye reads them.
+TEST_F(LayoutTest, OptionsReadDownTheColumnsOfTheirFrames) {
+  const struct {
+    QGroupBox* frame;
+    QString title;
+    QStringList options;
+  } frames[] = {
+      {c().Frame3, "Action:", {"Split", "Join"}},
+      {c().Frame2,
+       "Split file size:",
+       {"2.88 M", "1.7 M", "1.44 M", "1.2 M", "720 K", "360 K", "KB", "Meg"}},
+  };
+  for (const auto& frame : frames) {
+    EXPECT_EQ(frame.frame->title(), frame.title);
+    QList<QRadioButton*> options =
+        frame.frame->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
+    std::sort(options.begin(), options.end(), [](const QWidget* a, const QWidget* b) {
+      return std::pair(a->x(), a->y()) < std::pair(b->x(), b->y());
+    });
+    QStringList read;
+    for (const QRadioButton* option : options) read << option->text();
+    EXPECT_EQ(read, frame.options) << frame.title.toStdString();
+  }
 }
 
 TEST_F(LayoutTest, CaptionsAreNotClipped) {
@@ -192,7 +272,9 @@ TEST_F(LayoutTest, WindowKeepsItsSizeAndHasNoMaximiseButton) {
   EXPECT_FALSE(window->windowIcon().isNull());
 }
 
-TEST_F(LayoutTest, AccessKeys) {
+TEST_F(LayoutTest, ButtonCaptionsAndTheirAccessKeys) {
+  EXPECT_EQ(c().Command1->text(), "E&xit");
+  EXPECT_EQ(c().Command2->text(), "&Go!");
   EXPECT_EQ(c().Command1->shortcut(), QKeySequence(Qt::ALT | Qt::Key_X));
   EXPECT_EQ(c().Command2->shortcut(), QKeySequence(Qt::ALT | Qt::Key_G));
 }

@@ -3,6 +3,7 @@
 
 #include "platform/current_dir.h"
 #include "tests/support/box_matcher.h"
+#include "tests/support/current_dir_reset.h"
 #include "tests/window/window_fixture.h"
 
 #include <QScrollBar>
@@ -31,7 +32,7 @@ class ListsTest : public WindowTest {
     add_drive('a');
     fs::remove(root_ / "a");
     ASSERT_EQ(chdir((root_ / "d").c_str()), 0);
-    platform::reset_current_directories();
+    testing_support::reset_current_directories();
     store(ui::key::kSrcDir, "c:\\data");
     store(ui::key::kDestDir, "c:\\data");
   }

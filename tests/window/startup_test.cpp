@@ -5,6 +5,7 @@
 #include "platform/channels.h"
 #include "platform/current_dir.h"
 #include "tests/support/box_matcher.h"
+#include "tests/support/current_dir_reset.h"
 #include "tests/window/window_fixture.h"
 #include "window/progress_box.h"
 
@@ -155,7 +156,7 @@ class RestoreTest : public WindowTest,
     add_drive('a');
     fs::remove(root_ / "a");  // a: without its disk
     ASSERT_EQ(chdir((root_ / "c" / "start").c_str()), 0);
-    platform::reset_current_directories();
+    testing_support::reset_current_directories();
   }
 };
 

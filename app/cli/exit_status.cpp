@@ -1,6 +1,6 @@
-#include "app/cli/tool_messages.h"
-
 #include "app/cli/exit_status.h"
+
+#include "app/cli/terminal.h"
 #include "platform/channels.h"
 
 #include <cstdlib>
