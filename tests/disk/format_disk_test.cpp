@@ -22,8 +22,8 @@
 
 namespace {
 
-using testing_support::IsBox;
 namespace fs = std::filesystem;
+using testing_support::IsBox;
 using testing_support::Reply;
 
 class FormatDiskTest : public testing_support::TempHome {

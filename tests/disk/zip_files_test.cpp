@@ -20,9 +20,9 @@
 
 namespace {
 
-using testing_support::IsBox;
 namespace fs = std::filesystem;
 using testing_support::Box;
+using testing_support::IsBox;
 using testing_support::Reply;
 using Args = std::vector<std::string>;
 

@@ -12,8 +12,8 @@
 
 namespace {
 
-using testing_support::IsBox;
 namespace fs = std::filesystem;
+using testing_support::IsBox;
 using testing_support::Reply;
 
 class ArchiveSplitTest : public testing_support::EngineTest {

@@ -22,9 +22,9 @@
 
 namespace {
 
-using testing_support::IsBox;
 namespace fs = std::filesystem;
 using testing::ElementsAre;
+using testing_support::IsBox;
 using testing_support::random_bytes;
 using testing_support::Reply;
 

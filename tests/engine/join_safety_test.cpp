@@ -24,10 +24,10 @@
 
 namespace {
 
-using testing_support::IsBox;
 namespace fs = std::filesystem;
 using testing::ElementsAre;
 using testing::ElementsAreArray;
+using testing_support::IsBox;
 using testing_support::random_bytes;
 using testing_support::Reply;
 

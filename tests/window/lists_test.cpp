@@ -16,8 +16,8 @@
 namespace window_tests {
 namespace {
 
-using testing_support::IsBox;
 namespace fs = std::filesystem;
+using testing_support::IsBox;
 
 // c: holds data\ (with setup.exe, sub1\deeper\ and sub2\); d: is ready and
 // the program starts there; a: is mapped but has no disk.

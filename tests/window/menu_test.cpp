@@ -19,8 +19,8 @@
 namespace window_tests {
 namespace {
 
-using testing_support::IsBox;
 namespace fs = std::filesystem;
+using testing_support::IsBox;
 
 TEST_F(WindowTest, EachOptionToggleStoresAtOnce) {
   const struct {

@@ -21,8 +21,8 @@
 namespace window_tests {
 namespace {
 
-using testing_support::IsBox;
 namespace fs = std::filesystem;
+using testing_support::IsBox;
 
 constexpr QRgb kWhite = 0xffffff;
 
