@@ -18,12 +18,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::cli_binary;
-using testing_support::kill_once;
+using testing_support::kill_cli_when;
 using testing_support::run_cli_to_file;
-using testing_support::start_cli;
 
 // 45 split files at "360K" (44 of 362,406 data bytes, then the rest): far
-// more than the tool can write in one of the short slices it is let run.
+// more than the tool can write in the one system call it is let make
+// between two looks.
 constexpr std::size_t kSourceSize = 16'000'000;
 constexpr std::size_t kPieceData = 362406;
 constexpr int kSplitFiles = 45;
@@ -74,10 +74,9 @@ class KilledProcess : public testing_support::TempHome {
 };
 
 TEST_F(KilledProcess, SplitKeepsTheSourceAndARerunReplacesThePartialSet) {
-  const pid_t pid = start_cli(split_args(), output);
-  ASSERT_GT(pid, 0);
   // Killed once the first split file is whole and the second begun.
-  ASSERT_TRUE(kill_once(pid, [&] { return exists(piece(2)); })) << cli_output();
+  ASSERT_TRUE(kill_cli_when(split_args(), output, [&] { return exists(piece(2)); }))
+      << cli_output();
   ASSERT_FALSE(exists(piece(kSplitFiles))) << "the split ran to its end before the kill";
   EXPECT_TRUE(read_file("c:\\src\\big.bin") == original) << "the source changed";
 
@@ -92,8 +91,6 @@ TEST_F(KilledProcess, JoinKeepsTheSplitFilesLeavesNoPartialFileAndARerunRebuilds
   std::vector<std::string> pieces;
   for (int number = 1; number <= kSplitFiles; ++number) pieces.push_back(read_file(piece(number)));
 
-  const pid_t pid = start_cli(join_args(), output);
-  ASSERT_GT(pid, 0);
   // The file being built lies under a hidden name beside the rebuilt file.
   const auto hidden_size = [&]() -> std::uintmax_t {
     for (const auto& name : list_dir("c:\\joined")) {
@@ -103,7 +100,8 @@ TEST_F(KilledProcess, JoinKeepsTheSplitFilesLeavesNoPartialFileAndARerunRebuilds
     }
     return 0;
   };
-  ASSERT_TRUE(kill_once(pid, [&] { return hidden_size() >= kPieceData; })) << cli_output();
+  ASSERT_TRUE(kill_cli_when(join_args(), output, [&] { return hidden_size() >= kPieceData; }))
+      << cli_output();
   ASSERT_LT(hidden_size(), kSourceSize) << "the join ran to its end before the kill";
   EXPECT_FALSE(exists("c:\\joined\\big.bin")) << "a partial file lies under the final name";
   for (int number = 1; number <= kSplitFiles; ++number)

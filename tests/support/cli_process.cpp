@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ptrace.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -144,24 +145,42 @@ int run_cli_to_file(const std::vector<std::string>& args, const std::filesystem:
   return pid < 0 ? -1 : exit_status_of(pid);
 }
 
-bool kill_once(pid_t pid, const std::function<bool()>& reached) {
-  using namespace std::chrono_literals;
-  const auto give_up = std::chrono::steady_clock::now() + 120s;
-  while (std::chrono::steady_clock::now() < give_up) {
-    ::kill(pid, SIGSTOP);
-    int status = 0;
-    if (waitpid(pid, &status, WUNTRACED) != pid || !WIFSTOPPED(status)) return false;  // ended
-    if (reached()) {
-      ::kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-    }
-    ::kill(pid, SIGCONT);
-    std::this_thread::sleep_for(1ms);
+bool kill_cli_when(const std::vector<std::string>& args, const std::filesystem::path& output,
+                   const std::function<bool()>& reached) {
+  const int null_in = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  const auto argv = argv_of(args);
+  const pid_t pid = null_in < 0 || out < 0 ? -1 : fork();
+  if (pid == 0) {
+    dup2(null_in, STDIN_FILENO);
+    dup2(out, STDOUT_FILENO);
+    dup2(out, STDERR_FILENO);
+    // Stops at the exec until the test lets it go on.
+    if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(126);
+    execv(kBinary, argv.data());
+    _exit(127);
+  }
+  if (null_in >= 0) close(null_in);
+  if (out >= 0) close(out);
+  if (pid < 0) return false;
+
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status)) return false;  // not traced
+  // The tool dies with the test, and its system-call stops are told apart
+  // from signals sent to it.
+  ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_EXITKILL | PTRACE_O_TRACESYSGOOD);
+  constexpr int kSystemCallStop = SIGTRAP | 0x80;
+  int signal_to_pass = 0;
+  while (!reached()) {
+    if (ptrace(PTRACE_SYSCALL, pid, nullptr, signal_to_pass) != 0) break;
+    if (waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status)) return false;  // ended
+    const int stop = WSTOPSIG(status);
+    signal_to_pass = stop == kSystemCallStop || stop == SIGTRAP ? 0 : stop;
   }
   ::kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-  return false;
+  while (waitpid(pid, &status, 0) == pid && !WIFEXITED(status) && !WIFSIGNALED(status)) {
+  }
+  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
 }  // namespace testing_support

@@ -49,9 +49,11 @@ pid_t start_cli(const std::vector<std::string>& args, const std::filesystem::pat
 // Runs the tool as start_cli does, to its end; its exit status, or -1.
 int run_cli_to_file(const std::vector<std::string>& args, const std::filesystem::path& output);
 
-// Lets PID run in short slices, stopped in between, until REACHED is true
-// while it is stopped; then kills it with SIGKILL. Returns true when it was
-// killed that way, false when it ended (or the wait gave up) first.
-bool kill_once(pid_t pid, const std::function<bool()>& reached);
+// Starts the tool as start_cli does, traced, and lets it run one system call
+// at a time: REACHED is looked at between any two calls, however loaded the
+// machine. Once it is true the tool is killed with SIGKILL. Returns true when
+// it was killed that way, false when it ended first or could not be traced.
+bool kill_cli_when(const std::vector<std::string>& args, const std::filesystem::path& output,
+                   const std::function<bool()>& reached);
 
 }  // namespace testing_support
