@@ -118,6 +118,20 @@ TEST_F(HeaderSetJoin, ShowsEachSplitFileAndYieldsBeforeEverySecondBlock) {
   EXPECT_THAT(window.progress_history, ElementsAre(1.0f, 0.5f, 1.0f, 0.0f));
 }
 
+TEST_F(HeaderSetJoin, AFirstSplitFileOfOnlyTheHeaderShowsAFullBar) {
+  // Nothing to copy from the first split file: its bar is full at once, not
+  // empty, before the second one's shares.
+  const std::string data = random_bytes(10000, 5);
+  write_set("set", header_text("data.bin", data.size()), data, {0, 10000});
+  select("set.001");
+  dialogs.script({Reply::ok()});
+
+  go();
+
+  EXPECT_EQ(read_file("c:\\dest\\data.bin"), data);
+  EXPECT_THAT(window.progress_history, ElementsAre(1.0f, 0.5f, 1.0f, 0.0f));
+}
+
 TEST_F(HeaderSetJoin, StopsAtTheStoredSizeAndLeavesLaterSplitFilesAlone) {
   const std::string data = random_bytes(10000, 4);
   write_set("set", header_text("data.bin", data.size()), data, {6000, 4000});
