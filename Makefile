@@ -16,14 +16,13 @@ all: build
 deps:
 	@scripts/install-deps.sh test
 
-# Configures when the build folder is new or was configured with other
-# options (make test BUILD_TYPE=Debug after a release build, say); the options
-# last used are kept in $(BUILD)/configured-with.
+# Configures when the build folder is new or its cache holds another build
+# type or WERROR (make test BUILD_TYPE=Debug after a release build, say).
+CONFIGURED = $(shell sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p; s/^PARVIX_WERROR:BOOL=//p' \
+                     $(BUILD)/CMakeCache.txt 2>/dev/null)
 configure:
-	@if [ ! -f $(BUILD)/build.ninja ] || \
-	    [ "$$(cat $(BUILD)/configured-with 2>/dev/null)" != "$(CMAKE_OPTIONS)" ]; then \
-	  cmake -S . -B $(BUILD) -G Ninja $(CMAKE_OPTIONS) && \
-	  echo "$(CMAKE_OPTIONS)" > $(BUILD)/configured-with; \
+	@if [ ! -f $(BUILD)/build.ninja ] || [ "$(strip $(CONFIGURED))" != "$(BUILD_TYPE) $(WERROR)" ]; then \
+	  cmake -S . -B $(BUILD) -G Ninja $(CMAKE_OPTIONS); \
 	fi
 
 build: deps configure

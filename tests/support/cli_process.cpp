@@ -2,20 +2,15 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/ptrace.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <poll.h>
 #include <pty.h>
 #include <sstream>
-#include <thread>
-
-extern char** environ;
 
 namespace testing_support {
 namespace {
@@ -53,6 +48,29 @@ bool drain(int fd, std::string& into) {
   const ssize_t n = read(fd, buffer, sizeof buffer);
   if (n > 0) into.append(buffer, static_cast<std::size_t>(n));
   return n > 0 || (n < 0 && errno == EINTR);
+}
+
+// Starts the tool with ARGS in this process's working folder: standard
+// input is /dev/null, standard output and error are appended to OUTPUT.
+// Traced, it stops at its exec until the tracer lets it go on. Its pid, or -1.
+enum class Traced { kNo, kYes };
+pid_t start_with_output_to(const std::vector<std::string>& args,
+                           const std::filesystem::path& output, Traced traced) {
+  const int null_in = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  const auto argv = argv_of(args);
+  const pid_t pid = null_in < 0 || out < 0 ? -1 : fork();
+  if (pid == 0) {
+    dup2(null_in, STDIN_FILENO);
+    dup2(out, STDOUT_FILENO);
+    dup2(out, STDERR_FILENO);
+    if (traced == Traced::kYes && ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(126);
+    execv(kBinary, argv.data());
+    _exit(127);
+  }
+  if (null_in >= 0) close(null_in);
+  if (out >= 0) close(out);
+  return pid;
 }
 
 }  // namespace
@@ -128,16 +146,7 @@ std::vector<std::string> lines_of(const std::string& text) {
 }
 
 pid_t start_cli(const std::vector<std::string>& args, const std::filesystem::path& output) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
-                                   O_WRONLY | O_CREAT | O_APPEND, 0644);
-  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, kBinary, &actions, nullptr, argv_of(args).data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
+  return start_with_output_to(args, output, Traced::kNo);
 }
 
 int run_cli_to_file(const std::vector<std::string>& args, const std::filesystem::path& output) {
@@ -147,21 +156,7 @@ int run_cli_to_file(const std::vector<std::string>& args, const std::filesystem:
 
 bool kill_cli_when(const std::vector<std::string>& args, const std::filesystem::path& output,
                    const std::function<bool()>& reached) {
-  const int null_in = open("/dev/null", O_RDONLY | O_CLOEXEC);
-  const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  const auto argv = argv_of(args);
-  const pid_t pid = null_in < 0 || out < 0 ? -1 : fork();
-  if (pid == 0) {
-    dup2(null_in, STDIN_FILENO);
-    dup2(out, STDOUT_FILENO);
-    dup2(out, STDERR_FILENO);
-    // Stops at the exec until the test lets it go on.
-    if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(126);
-    execv(kBinary, argv.data());
-    _exit(127);
-  }
-  if (null_in >= 0) close(null_in);
-  if (out >= 0) close(out);
+  const pid_t pid = start_with_output_to(args, output, Traced::kYes);
   if (pid < 0) return false;
 
   int status = 0;
