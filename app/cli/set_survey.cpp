@@ -99,6 +99,9 @@ std::optional<ChecksumReport> check_set_checksums(const SetInspection& set,
   ChecksumReport report;
   report.checksum_file = platform::dos_file_name(list_path);
   for (const auto& file : set.found) {
+    // What the survey did not read is not read here either: a fifo would
+    // wait for a writer. The survey's report says what it is.
+    if (!file.regular) continue;
     const auto digest =
         engine::file_digest(channels, kSplitFileChannel, platform::join_dos(folder, file.name));
     report.split_files.push_back({file.name, engine::check_digest(*list, file.name, digest)});
