@@ -4,6 +4,7 @@
 #include "disk/disk_services.h"
 #include "engine/data_copy.h"
 #include "engine/path_checks.h"
+#include "engine/set_folder.h"
 #include "engine/set_format.h"
 #include "engine/split_checksums.h"
 #include "engine/split_disks.h"
@@ -91,7 +92,7 @@ class SplitRun {
     }
     planned_ =
         planned_split_files(source_size_, header_allowance(source_name_, base_), split_size_);
-    if (planned_ > kMaxSplitFiles) refuse("Cannot create more than 999 split files.");
+    if (planned_ > kHighestSetNumber) refuse("Cannot create more than 999 split files.");
 
     if (raw_) refuse_unwritable_batch_name(op_, source_name_);
     refuse_writing_over_source(op_, request_.dest_dir, base_, planned_, raw_, source_path_);

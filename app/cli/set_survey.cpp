@@ -25,11 +25,11 @@ std::vector<SplitFileFound> split_files_in(const std::string& folder, const std:
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(platform::host_path(folder), ec)) {
     const std::string name = entry.path().filename().string();
-    if (!engine::is_split_file_name_of(name, base)) continue;
+    const auto number = engine::split_file_number(name, base);
+    if (!number) continue;
     std::error_code not_a_file;
     const bool regular = entry.is_regular_file(not_a_file);
-    found.push_back(
-        SplitFileFound{std::stoi(name.substr(base.size() + 1)), name, regular, 0, std::nullopt});
+    found.push_back(SplitFileFound{*number, name, regular, 0, std::nullopt});
   }
   if (ec) throw platform::Error::from_errno(ec.value());
   std::sort(found.begin(), found.end(),
