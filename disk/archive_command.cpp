@@ -28,8 +28,8 @@ std::string stored_command() {
   return ui::get_setting(ui::kSettingsSection, ui::key::kArchiveCmd, ui::kSettingsFile);
 }
 
-std::string name_prompt(const ui::WindowPort& window) {
-  return "Ready to archive directory \"" + window.source_dir() +
+std::string name_prompt(const std::string& source_folder) {
+  return "Ready to archive directory \"" + source_folder +
          "\".  Enter new archive file to be created.";
 }
 
@@ -61,9 +61,9 @@ void refuse_existing(ui::Dialogs& dialogs, const std::string& name) {
 
 // The new archive's name, asked until it is a bare name of no existing file;
 // the empty text when the user gives none.
-std::string ask_archive_name(const ui::WindowPort& window, ui::Dialogs& dialogs) {
+std::string ask_archive_name(const std::string& source_folder, ui::Dialogs& dialogs) {
   for (;;) {
-    std::string name = dialogs.input_box(name_prompt(window), "Archive Filename", "");
+    std::string name = dialogs.input_box(name_prompt(source_folder), "Archive Filename", "");
     if (name.empty()) return name;
     // "/" would name a file elsewhere just as "\" would.
     if (name.find_first_of("\\/") != std::string::npos) {
@@ -106,23 +106,23 @@ void edit_archive_command(ui::Dialogs& dialogs) {
   }
 }
 
-void zip_files(ui::FormState& form, const ui::WindowPort& window, ui::Dialogs& dialogs,
-               ui::DiagnosticLog& log) {
+std::string zip_files(ui::FormState& form, const std::string& source_folder, ui::Dialogs& dialogs,
+                      ui::DiagnosticLog& log) {
   const std::string command = stored_command();
   if (command.empty()) {
     dialogs.message_box(kNoCommandText, ui::style::kCritical, "Error!");
-    return;
+    return "";
   }
   const CommandTemplate parts = split_template(command);
   // A template that can never run is said so before anything is asked or run.
   if (const std::string refused = template_refusal(parts); !refused.empty()) {
     dialogs.message_box(refused, ui::style::kCritical, "Error!");
     if (form.logging == 1) log.write_line(refused);
-    return;
+    return "";
   }
 
-  const std::string name = ask_archive_name(window, dialogs);
-  if (name.empty()) return;
+  const std::string name = ask_archive_name(source_folder, dialogs);
+  if (name.empty()) return "";
   if (form.logging == 1) log.write_line("Archive file entered is: " + name);
 
   const ArchiveCommandLine line = build_command_line(parts, name);
@@ -130,7 +130,7 @@ void zip_files(ui::FormState& form, const ui::WindowPort& window, ui::Dialogs& d
   const ArchiverEnd end = run_and_wait(line, dialogs);
   if (end.kind == ArchiverEnd::Kind::kStopped) {
     if (form.logging == 1) log.write_line("Archive command stopped.");
-    return;
+    return "";
   }
   if (end.kind == ArchiverEnd::Kind::kEnded && end.status != 0) {
     const std::string status = std::to_string(end.status);
@@ -138,11 +138,12 @@ void zip_files(ui::FormState& form, const ui::WindowPort& window, ui::Dialogs& d
     dialogs.message_box("The archive command for '" + name + "' ended with exit status " + status +
                             ". Nothing was split.",
                         ui::style::kCritical, "Error!");
-    return;
+    return "";
   }
 
   form.source_path = name;
   form.source_name = name;
+  return name;
 }
 
 ArchiverEnd run_and_wait(const ArchiveCommandLine& command_line, ui::Dialogs& dialogs) {

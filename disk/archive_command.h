@@ -6,7 +6,6 @@
 #include "disk/archive_command_line.h"
 #include "ports/dialogs.h"
 #include "ports/form_state.h"
-#include "ports/window_port.h"
 #include "settings/diagnostic_log.h"
 
 #include <string>
@@ -18,19 +17,21 @@ namespace disk {
 // and asked for again; nothing is ever stored cut.
 void edit_archive_command(ui::Dialogs& dialogs);
 
-// Asks for the new archive's name, runs the stored command in the current
-// folder (the source folder) and waits for it, the window answering
-// meanwhile; when it ends with status 0 (or cannot be started), sets
-// source_path and source_name to the name as typed. A name holding "\" or
+// Asks for the new archive's name (the prompt names SOURCE_FOLDER), runs the
+// stored command in the current folder (the source folder) and waits for
+// it, the window answering meanwhile; when it ends with status 0 (or cannot
+// be started), sets source_path and source_name to the name as typed and
+// returns it. A name holding "\" or
 // "/", one that already exists in the current folder, and one that an
 // archiver would complete to an existing file (NAME.zip for NAME) are
 // refused and asked again. A non-zero exit status is shown in a box and
 // logged; a stop the user asks for ends the archiver's whole process group.
-// In both cases source_path stays empty. Whether the archive was made is not
+// In both cases, as when no name is given, source_path stays as it was and
+// the empty text is returned. Whether the archive was made is not
 // checked here. Throws platform::Error when the current folder cannot be
 // reached or a log line cannot be written.
-void zip_files(ui::FormState& form, const ui::WindowPort& window, ui::Dialogs& dialogs,
-               ui::DiagnosticLog& log);
+std::string zip_files(ui::FormState& form, const std::string& source_folder, ui::Dialogs& dialogs,
+                      ui::DiagnosticLog& log);
 
 // How a run of the archiver ended.
 struct ArchiverEnd {

@@ -30,8 +30,8 @@ std::int64_t query_current_drive() {
 
 // The erase command could not be started: report it the way the operation
 // error handler would, close the split's channels and let the caller go on.
-void report_erase_error(const platform::Error& error, ui::WindowPort& window, ui::Dialogs& dialogs,
-                        ui::DiagnosticLog& log, const ui::FormState& form) {
+void report_erase_error(const platform::Error& error, ui::WindowOutput& window,
+                        ui::Dialogs& dialogs, ui::DiagnosticLog& log, const ui::FormState& form) {
   dialogs.set_pointer(ui::Pointer::kArrow);
   dialogs.beep();
   window.set_status("ERROR!");
@@ -92,7 +92,7 @@ std::int64_t GetDiskSpaceFree(std::string strDrive, ui::Dialogs& dialogs) {
   return free_bytes;
 }
 
-EraseReport format_disk(const std::string& drive, ui::WindowPort& window, ui::Dialogs& dialogs,
+EraseReport format_disk(const std::string& drive, ui::WindowOutput& window, ui::Dialogs& dialogs,
                         ui::DiagnosticLog& log, const ui::FormState& form,
                         const std::vector<std::string>& needed) {
   EraseReport report;

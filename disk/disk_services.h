@@ -37,7 +37,7 @@ struct EraseReport {
 // the report gives the reason. When the tool cannot be started, the
 // erase-error routine (arrow, beep, "ERROR!" status, the error box, its log
 // line, channels 1 and 2 closed) runs and format_disk returns normally.
-EraseReport format_disk(const std::string& drive, ui::WindowPort& window, ui::Dialogs& dialogs,
+EraseReport format_disk(const std::string& drive, ui::WindowOutput& window, ui::Dialogs& dialogs,
                         ui::DiagnosticLog& log, const ui::FormState& form,
                         const std::vector<std::string>& needed = {});
 

@@ -7,16 +7,21 @@ namespace engine {
 
 void GoCommand::run() {
   if (running_) return;
+  run(ui::read_run_request(services_.window, services_.form));
+}
+
+void GoCommand::run(const ui::RunRequest& request) {
+  if (running_) return;
   running_ = true;
   struct Guard {
     bool& flag;
     ~Guard() { flag = false; }
   } guard{running_};
 
-  Operation operation(services_);
+  Operation operation(services_, request);
   try {
-    if (services_.window.split_chosen()) run_split(operation);
-    if (services_.window.join_chosen()) run_join(operation);
+    if (request.split) run_split(operation);
+    if (request.join) run_join(operation);
     operation.full_end();
   } catch (const OperationEnded&) {
   }

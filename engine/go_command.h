@@ -10,9 +10,12 @@ class GoCommand {
  public:
   explicit GoCommand(Services services) : services_(services) {}
 
-  // Runs one operation to its end. A press while one runs (the operation
-  // yields to the event loop between blocks) is ignored.
+  // Runs one operation to its end, as the window shows it now (the press of
+  // "&Go!"). A press while one runs (the operation yields to the event loop
+  // between blocks) is ignored.
   void run();
+  // The same for REQUEST (parvix-cli builds one from its arguments).
+  void run(const ui::RunRequest& request);
   bool running() const { return running_; }
 
  private:

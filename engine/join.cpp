@@ -47,7 +47,10 @@ std::string raw_gap_text(const std::string& path) {
 class Join {
  public:
   explicit Join(Operation& operation)
-      : op_(operation), form_(operation.form()), window_(operation.window()) {}
+      : op_(operation),
+        request_(operation.request()),
+        form_(operation.form()),
+        window_(operation.window()) {}
 
   [[noreturn]] void run();
   // On every way out but the finish: the hidden file goes, unless it holds
@@ -79,20 +82,21 @@ class Join {
     return op_.message(text, style, title);
   }
   StepChannels& channels() { return op_.channels(); }
-  bool source_is_floppy() const { return disk::is_floppy_root(window_.source_dir()); }
+  bool source_is_floppy() const { return disk::is_floppy_root(request_.source_dir); }
   // Split files may be deleted only while no bad-disk error has put the
   // rebuilt file's content in doubt.
   bool may_delete_split_files() const {
-    return !source_is_floppy() && window_.delete_split_checked() && !op_.disk_error_reported();
+    return !source_is_floppy() && request_.delete_split && !op_.disk_error_reported();
   }
   void delete_split_file_if_present(bool present);
   void delete_joined_split_file();
 
   Operation& op_;
+  const ui::RunRequest& request_;
   ui::FormState& form_;
-  ui::WindowPort& window_;
+  ui::WindowOutput& window_;
 
-  std::string split_folder_;  // the file list's folder when the join started
+  std::string split_folder_;  // the file list's folder
   std::string base_;
   int piece_number_ = 0;
   std::string split_path_;
@@ -144,16 +148,16 @@ void Join::run() {
 void Join::start() {
   log("Joining file.");
   form_.output_path.clear();
-  form_.source_name = window_.selected_file();
-  split_folder_ = window_.file_list_dir();
-  if (form_.source_path.empty()) {
+  form_.source_name = request_.selected_file;
+  split_folder_ = request_.file_list_dir;
+  if (request_.source_path.empty()) {
     message("Please select a file to join.", ui::style::kCritical, "Error!");
     op_.full_end();
   }
   // The floppy's disks are changed during the join: a rebuilt file on
   // them would be cut between disks.
-  if (source_is_floppy() && folder_is_on_floppy(window_.dest_dir(), window_.source_dir())) {
-    message("The destination '" + window_.dest_dir() + "' is on the floppy the split files come " +
+  if (source_is_floppy() && folder_is_on_floppy(request_.dest_dir, request_.source_dir)) {
+    message("The destination '" + request_.dest_dir + "' is on the floppy the split files come " +
                 "from. Choose another destination.",
             ui::style::kCritical, "Error!");
     op_.full_end();
@@ -168,7 +172,7 @@ void Join::start() {
 // written already, nothing in a raw join or before the header is read. A
 // failed query (0) therefore stops a header join; a negative count stops any.
 void Join::check_free_space() {
-  const std::string drive = window_.dest_dir().substr(0, 3);
+  const std::string drive = request_.dest_dir.substr(0, 3);
   const std::int64_t free_space =
       op_.attempt([&] { return disk::GetDiskSpaceFree(drive, op_.dialogs()); });
   log("Space Free: " + platform::leading_space(free_space));
@@ -353,7 +357,7 @@ void Join::open_rebuilt_file() {
     name = safe ? *safe : ask_rebuilt_name();
   }
   form_.output_name = name;
-  form_.output_path = platform::join_dos(window_.dest_dir(), name);
+  form_.output_path = platform::join_dos(request_.dest_dir, name);
   op_.claim_target(form_.output_path);  // another run writing this file is refused
   log("Opening Orig file name: " + form_.output_path);
   log("Orig file size: " + size_text_);
@@ -426,7 +430,7 @@ void Join::copy_split_file() {
 
 void Join::before_next_split_file() {
   if (source_is_floppy()) {
-    const auto answer = message("Please insert next disk in drive '" + window_.source_dir() + "'",
+    const auto answer = message("Please insert next disk in drive '" + request_.source_dir + "'",
                                 ui::style::kOkCancel, "Insert Next Disk");
     if (answer != ui::Answer::kOk) {
       message("Join Operation Canceled.", ui::style::kCritical, "ERROR");
@@ -442,7 +446,7 @@ void Join::finish() {
     stop_at_checksum_mismatch(*mismatch);
   commit_rebuilt_file();
   if (stopped_at_gap_) message(raw_gap_text(split_path_), ui::style::kExclamation, "Warning");
-  message("File \"" + form_.output_name + "\" was created in \"" + window_.dest_dir() + "\"",
+  message("File \"" + form_.output_name + "\" was created in \"" + request_.dest_dir + "\"",
           ui::style::kInformation, "Join Finished");
   op_.attempt([&] { channels().close(kSplitChannel); });
   log("Join is done.");

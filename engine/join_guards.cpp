@@ -2,6 +2,7 @@
 
 #include "disk/erase_guard.h"
 #include "engine/join_names.h"
+#include "engine/set_folder.h"
 #include "platform/channels.h"
 #include "platform/current_dir.h"
 #include "platform/drive_map.h"
@@ -12,15 +13,12 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 namespace engine {
 
 namespace {
-
-// The highest number of a set; split files beyond it are looked at only as
-// long as they exist.
-constexpr int kLastSetNumber = 999;
 
 namespace fs = std::filesystem;
 
@@ -47,15 +45,14 @@ bool rebuilt_file_is_split_file(std::string_view rebuilt_path, std::string_view 
       same_folder(platform::dos_directory(rebuilt_path), split_folder))
     return true;
   if (!platform::file_exists(rebuilt_path)) return false;
-  for (int number = 1;; ++number) {
-    const std::string split_file =
-        platform::join_dos(split_folder, join_split_file_name(base, number));
-    if (!platform::file_exists(split_file)) {
-      if (number >= kLastSetNumber) return false;
-      continue;
-    }
-    if (platform::same_file(rebuilt_path, split_file)) return true;
+  // Every number the listing shows, those beyond 999 too.
+  const std::string folder(split_folder);
+  for (const int number : split_numbers_to_probe(folder, base, std::numeric_limits<int>::max())) {
+    const std::string split_file = platform::join_dos(folder, join_split_file_name(base, number));
+    if (platform::file_exists(split_file) && platform::same_file(rebuilt_path, split_file))
+      return true;
   }
+  return false;
 }
 
 bool folder_is_on_floppy(std::string_view destination, std::string_view floppy_root) {

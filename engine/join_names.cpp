@@ -27,16 +27,22 @@ std::optional<std::string> safe_rebuilt_name(std::string_view name) {
   return std::string(last);
 }
 
-bool is_split_file_name_of(std::string_view name, std::string_view base) {
+std::optional<int> split_file_number(std::string_view name, std::string_view base) {
   if (name.size() <= base.size() + 1 || !name.starts_with(base) || name[base.size()] != '.')
-    return false;
+    return std::nullopt;
   const std::string_view digits = name.substr(base.size() + 1);
   // Nine digits are far beyond any set; the limit keeps the number in an int.
   if (digits.size() < 3 || digits.size() > 9 ||
       !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    return false;
-  const int number = std::stoi(std::string(digits));
-  return number >= 1 && platform::three_digits(number) == digits;
+    return std::nullopt;
+  int number = 0;
+  for (const char digit : digits) number = number * 10 + (digit - '0');
+  if (number < 1 || platform::three_digits(number) != digits) return std::nullopt;
+  return number;
+}
+
+bool is_split_file_name_of(std::string_view name, std::string_view base) {
+  return split_file_number(name, base).has_value();
 }
 
 }  // namespace engine

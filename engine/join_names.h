@@ -23,8 +23,12 @@ std::string join_split_file_name(std::string_view base, int piece_number);
 // empty name, "." or "..", or a name holding a NUL).
 std::optional<std::string> safe_rebuilt_name(std::string_view name);
 
-// True when NAME is the name of a split file of the set with stem BASE, as
-// join_split_file_name makes them (number 1 and up).
+// The number of the split file NAME of the set with stem BASE, when NAME is
+// one as join_split_file_name makes them: BASE, ".", and the number (1 and
+// up) in at least three digits, no more than nine; nullopt otherwise.
+std::optional<int> split_file_number(std::string_view name, std::string_view base);
+
+// True when NAME is the name of a split file of the set with stem BASE.
 bool is_split_file_name_of(std::string_view name, std::string_view base);
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 #include "platform/target_lock.h"
 #include "ports/dialogs.h"
 #include "ports/form_state.h"
+#include "ports/run_request.h"
 #include "ports/window_port.h"
 #include "settings/diagnostic_log.h"
 
@@ -21,6 +22,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -43,10 +45,14 @@ inline constexpr std::size_t kBlockSize = 5000;
 
 class Operation {
  public:
-  explicit Operation(Services services) : services_(services) {}
+  Operation(Services services, ui::RunRequest request)
+      : services_(services), request_(std::move(request)) {}
 
+  // What was asked for when "&Go!" was pressed; the run reads nothing else
+  // of the window, and only writes to it.
+  const ui::RunRequest& request() const { return request_; }
   ui::FormState& form() { return services_.form; }
-  ui::WindowPort& window() { return services_.window; }
+  ui::WindowOutput& window() { return services_.window; }
   ui::Dialogs& dialogs() { return services_.dialogs; }
   ui::DiagnosticLog& diagnostic_log() { return services_.log; }
   StepChannels& channels() { return channels_; }
@@ -117,6 +123,7 @@ class Operation {
   void log_quietly(const std::string& text);
 
   Services services_;
+  const ui::RunRequest request_;
   StepChannels channels_{platform::channels()};
   std::vector<platform::TargetLock> claims_;
   std::array<std::byte, kBlockSize> block_{};

@@ -1,6 +1,7 @@
 #include "engine/set_check.h"
 
 #include "engine/join_names.h"
+#include "engine/set_folder.h"
 #include "platform/drive_map.h"
 #include "platform/file_kind.h"
 
@@ -9,13 +10,6 @@
 #include <system_error>
 
 namespace engine {
-
-namespace {
-
-// The highest number a set can hold; the walks never go beyond it.
-constexpr int kHighestNumber = 999;
-
-}  // namespace
 
 SetCheck check_header_set(std::int64_t stored_size, const SplitFileLookup& look) {
   std::int64_t total = 0;
@@ -38,7 +32,7 @@ SetCheck check_header_set(std::int64_t stored_size, const SplitFileLookup& look)
 
 SetCheck check_raw_set(const SplitFileLookup& look) {
   std::int64_t total = 0;
-  for (int number = 1; number <= kHighestNumber + 1; ++number) {
+  for (int number = 1; number <= kHighestSetNumber + 1; ++number) {
     const SplitFileState file = look(number);
     if (file.kind == SplitFileState::Kind::kNotRegular)
       return {SetFault::kNotRegular, number, total};
@@ -49,7 +43,7 @@ SetCheck check_raw_set(const SplitFileLookup& look) {
     if (ends_here) return {SetFault::kNone, number - 1, total};
     total += file.data_bytes;
   }
-  return {SetFault::kNone, kHighestNumber + 1, total};
+  return {SetFault::kNone, kHighestSetNumber + 1, total};
 }
 
 SplitFileLookup split_files_on_disk(std::string folder, std::string base,
@@ -79,9 +73,8 @@ SplitFileLookup split_files_on_disk(std::string folder, std::string base,
 bool later_split_file_exists(const std::string& folder, const std::string& base, int number) {
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(platform::host_path(folder), ec)) {
-    const std::string name = entry.path().filename().string();
-    if (is_split_file_name_of(name, base) && std::stoi(name.substr(base.size() + 1)) > number)
-      return true;
+    const auto found = split_file_number(entry.path().filename().string(), base);
+    if (found && *found > number) return true;
   }
   return false;
 }

@@ -4,6 +4,7 @@
 #include "disk/disk_services.h"
 #include "engine/data_copy.h"
 #include "engine/path_checks.h"
+#include "engine/set_folder.h"
 #include "engine/set_format.h"
 #include "engine/split_checksums.h"
 #include "engine/split_disks.h"
@@ -44,7 +45,10 @@ using platform::leading_space;
 class SplitRun {
  public:
   explicit SplitRun(Operation& operation)
-      : op_(operation), window_(operation.window()), channels_(operation.channels()) {}
+      : op_(operation),
+        request_(operation.request()),
+        window_(operation.window()),
+        channels_(operation.channels()) {}
 
   void run() {
     prepare();
@@ -58,13 +62,13 @@ class SplitRun {
   // refusal comes here, before the first question and before anything is written.
   void prepare() {
     op_.log("Splitting file.");
-    auto& form = op_.form();
-    if (form.source_path.empty()) make_archive();
-    // The file this split reads, fixed now: the selection and the current
-    // folder may change while the split yields.
-    source_path_ = op_.attempt([&] { return platform::resolve_path(form.source_path); });
-    source_name_ = platform::dos_file_name(form.source_path);
-    form.source_name = source_name_;
+    const std::string selected =
+        request_.source_path.empty() ? make_archive() : request_.source_path;
+    // The file this split reads, fixed now: the current folder may change
+    // while the split yields.
+    source_path_ = op_.attempt([&] { return platform::resolve_path(selected); });
+    source_name_ = platform::dos_file_name(selected);
+    op_.form().source_name = source_name_;
 
     refuse_unless_regular_file(op_, source_path_);
     op_.attempt(
@@ -76,8 +80,8 @@ class SplitRun {
 
     split_size_ = settle_split_size(op_);
     op_.log("Split size = " + leading_space(split_size_));
-    raw_ = window_.raw_split_checked();
-    if (window_.checksum_file_checked()) checksums_.emplace();  // checksum file
+    raw_ = request_.raw_split;
+    if (request_.checksum_file) checksums_.emplace();  // checksum file
     op_.dialogs().set_pointer(ui::Pointer::kArrowHourglass);
     base_ = base_name(source_name_);
     op_.log("Filename = " + source_name_);
@@ -88,29 +92,32 @@ class SplitRun {
     }
     planned_ =
         planned_split_files(source_size_, header_allowance(source_name_, base_), split_size_);
-    if (planned_ > kMaxSplitFiles) refuse("Cannot create more than 999 split files.");
+    if (planned_ > kHighestSetNumber) refuse("Cannot create more than 999 split files.");
 
     if (raw_) refuse_unwritable_batch_name(op_, source_name_);
-    refuse_writing_over_source(op_, window_.dest_dir(), base_, planned_, raw_, source_path_);
+    refuse_writing_over_source(op_, request_.dest_dir, base_, planned_, raw_, source_path_);
     for (std::int64_t piece = 1; piece <= planned_; ++piece)
       refuse_unless_writable_path(
-          op_, split_file_path(window_.dest_dir(), base_, static_cast<int>(piece)));
+          op_, split_file_path(request_.dest_dir, base_, static_cast<int>(piece)));
     // Another run writing the same set is refused before anything is asked.
-    op_.claim_target(split_file_path(window_.dest_dir(), base_, 1));
+    op_.claim_target(split_file_path(request_.dest_dir, base_, 1));
   }
 
   // No file selected: the archive command packs the source folder first.
-  void make_archive() {
-    auto& form = op_.form();
-    op_.attempt([&] { disk::zip_files(form, window_, op_.dialogs(), op_.diagnostic_log()); });
-    if (form.source_path.empty()) op_.full_end();
+  // Returns the archive's path.
+  std::string make_archive() {
+    const std::string archive = op_.attempt([&] {
+      return disk::zip_files(op_.form(), request_.source_dir, op_.dialogs(), op_.diagnostic_log());
+    });
+    if (archive.empty()) op_.full_end();
     try {
-      channels_.open(kArchiveProbeChannel, form.source_path, platform::Access::kInputText);
+      channels_.open(kArchiveProbeChannel, archive, platform::Access::kInputText);
       channels_.close(kArchiveProbeChannel);
     } catch (const platform::Error&) {
       // The probe's failure is its answer, not an operation error.
       refuse("Archive command failed.");
     }
+    return archive;
   }
 
   // The questions: the split files, an old set in the way, the disk count.
@@ -119,7 +126,7 @@ class SplitRun {
                         grouped(split_size_) + " bytes each?",
                     kQuestionStyle, "Split files?") != ui::Answer::kYes)
       op_.full_end();
-    const std::string destination = window_.dest_dir();
+    const std::string destination = request_.dest_dir;
     if (!ask_about_disk_in_drive()) op_.full_end();
     if (raw_) ask_before_replacing_batch_file(op_, destination, base_);
     if (disk::is_floppy_root(destination) &&
@@ -133,7 +140,7 @@ class SplitRun {
     op_.set_stop_removal([this] { remove_split_files_at_hand(); });
     for (std::int64_t piece = 1; piece <= planned_; ++piece) {
       if (piece > 1 && running_total_ >= source_size_) break;  // no empty last split file
-      const auto split_path = split_file_path(window_.dest_dir(), base_, static_cast<int>(piece));
+      const auto split_path = split_file_path(request_.dest_dir, base_, static_cast<int>(piece));
       // The first split file of a normal set needs room for its header record too.
       const std::int64_t header_bytes = !raw_ && piece == 1 ? header_length() : 0;
       wait_for_room(op_, RoomRequest{split_size_ + static_cast<double>(header_bytes), source_path_,
@@ -161,7 +168,7 @@ class SplitRun {
         written_files_.push_back(*identity);
 
       const bool more_to_write = piece < planned_ && running_total_ < source_size_;
-      if (more_to_write && disk::is_floppy_root(window_.dest_dir())) ask_for_next_disk();
+      if (more_to_write && disk::is_floppy_root(request_.dest_dir)) ask_for_next_disk();
     }
   }
 
@@ -173,7 +180,7 @@ class SplitRun {
   // destination folder), this split's own split files not counted: false
   // when declined.
   bool ask_about_disk_in_drive() {
-    return ask_to_replace_old_set(op_, window_.dest_dir(), base_, written_files_, old_set_);
+    return ask_to_replace_old_set(op_, request_.dest_dir, base_, written_files_, old_set_);
   }
 
   // The header record; a name too long for it is stored shortened, and the
@@ -198,7 +205,7 @@ class SplitRun {
   // asks for another disk.
   void ask_for_next_disk() {
     for (;;) {
-      if (op_.message("Please insert next disk in drive '" + window_.dest_dir() + "'",
+      if (op_.message("Please insert next disk in drive '" + request_.dest_dir + "'",
                       ui::style::kOkCancel, "Insert New Disk") != ui::Answer::kOk) {
         op_.message("Split Operation Canceled.", ui::style::kCritical, "ERROR");
         op_.full_end();
@@ -213,7 +220,7 @@ class SplitRun {
   // bad-disk error, never when it changed during the split or a split file
   // is not whole).
   void finish() {
-    const std::string destination = window_.dest_dir();
+    const std::string destination = request_.dest_dir;
     const auto created = static_cast<std::int64_t>(written_.size());
     if (raw_) write_batch_file(destination, created);
     // Checksum file: written last, so it names every split file.
@@ -232,8 +239,7 @@ class SplitRun {
     op_.attempt([&] { channels_.close(kSourceChannel); });
     // Data written after a bad-disk error may be incomplete: keep the source.
     const bool source_on_floppy = disk::is_floppy_root(platform::dos_directory(source_path_));
-    const bool deleting =
-        !source_on_floppy && window_.delete_orig_checked() && !op_.disk_error_reported();
+    const bool deleting = !source_on_floppy && request_.delete_orig && !op_.disk_error_reported();
     if (report_changed_source(op_, source_path_, source_identity_, deleting) || !deleting) return;
     // The source goes only while every split file is whole where it was
     // written (the disks taken out of a floppy drive cannot be looked at).
@@ -267,7 +273,8 @@ class SplitRun {
   }
 
   Operation& op_;
-  ui::WindowPort& window_;
+  const ui::RunRequest& request_;
+  ui::WindowOutput& window_;
   StepChannels& channels_;
 
   std::string source_path_;  // absolute; the file this split reads and may delete

@@ -1,9 +1,9 @@
 #include "engine/split_disks.h"
 
 #include "engine/checksum_file.h"
+#include "engine/set_folder.h"
 #include "engine/set_format.h"
-#include "engine/split_guards.h"
-#include "engine/split_plan.h"
+#include "platform/channels.h"
 
 #include <algorithm>
 
@@ -12,15 +12,18 @@ namespace engine {
 OldSetRecord OldSetRecord::find(const std::string& destination, const std::string& base,
                                 const std::vector<platform::FileIdentity>& own) {
   OldSetRecord record;
-  // One listing says whether there is anything to look at closely.
-  if (!old_set_exists(destination, base)) return record;
+  // One listing says which names to look at closely.
+  const std::vector<int> pieces = split_numbers_to_probe(destination, base, kHighestSetNumber);
+  const auto exists = [&](int piece) {
+    return platform::file_exists(split_file_path(destination, base, piece));
+  };
+  if (std::none_of(pieces.begin(), pieces.end(), exists)) return record;
   const auto note = [&](const std::string& path) {
     const auto identity = platform::file_identity(path);
     if (identity && std::find(own.begin(), own.end(), *identity) == own.end())
       record.files_.emplace_back(path, *identity);
   };
-  for (int piece = 1; piece <= static_cast<int>(kMaxSplitFiles); ++piece)
-    note(split_file_path(destination, base, piece));
+  for (const int piece : pieces) note(split_file_path(destination, base, piece));
   if (record.files_.empty()) return record;  // only this split's own files
   note(batch_file_path(destination, base));
   note(checksum_file_path(destination, base));

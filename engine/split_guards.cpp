@@ -1,16 +1,11 @@
 #include "engine/split_guards.h"
 
+#include "engine/set_folder.h"
 #include "engine/set_format.h"
-#include "engine/split_plan.h"
 #include "platform/channels.h"
-#include "platform/drive_map.h"
-#include "platform/folder_names.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <span>
-#include <string_view>
-#include <vector>
 
 namespace engine {
 
@@ -28,40 +23,6 @@ void remove_if_stale(Operation& operation, const std::string& path, const std::s
   if (!platform::file_exists(path) || platform::same_file(path, source_path)) return;
   if (!asked_about(path)) return;
   operation.attempt("Deleting", path, [&] { platform::delete_file(path); });
-}
-
-// The numbers from 1 to LAST whose split file may exist in DESTINATION: those
-// whose name one listing of the folder shows, or all of them when the folder
-// cannot be listed. Each is still probed by its own path.
-std::vector<int> numbers_to_probe(const std::string& destination, const std::string& base,
-                                  int last) {
-  std::vector<int> numbers;
-  const std::string first = split_file_path(destination, base, 1);
-  // Only where the path ends in the plain name (no separator in BASE, no
-  // space trimmed off) does the listing show the names that are probed.
-  const bool plain = base.find_first_of("\\/") == std::string::npos &&
-                     platform::dos_file_name(first) == split_file_name(base, 1);
-  const auto names = plain ? platform::folder_names(platform::dos_directory(first)) : std::nullopt;
-  if (!names) {
-    for (int piece = 1; piece <= last; ++piece) numbers.push_back(piece);
-    return numbers;
-  }
-  const std::string stem = base + ".";
-  for (const std::string& name : *names) {
-    if (name.size() != stem.size() + 3 || !name.starts_with(stem)) continue;
-    int number = 0;
-    for (const char digit : std::string_view(name).substr(stem.size())) {
-      if (digit < '0' || digit > '9') {
-        number = 0;
-        break;
-      }
-      number = number * 10 + (digit - '0');
-    }
-    if (number >= 1 && number <= last && name == split_file_name(base, number))
-      numbers.push_back(number);
-  }
-  std::sort(numbers.begin(), numbers.end());
-  return numbers;
 }
 
 constexpr int kBatchChannel = 3;
@@ -114,22 +75,16 @@ void refuse_writing_over_source(Operation& operation, const std::string& destina
       refuse(operation, "The destination holds the file being split: '" + path +
                             "'. Choose another destination.");
   };
-  for (const int piece : numbers_to_probe(destination, base, static_cast<int>(planned)))
+  for (const int piece : split_numbers_to_probe(destination, base, static_cast<int>(planned)))
     refuse_if_source(split_file_path(destination, base, piece));
   if (raw) refuse_if_source(batch_file_path(destination, base));
-}
-
-bool old_set_exists(const std::string& destination, const std::string& base) {
-  for (const int piece : numbers_to_probe(destination, base, static_cast<int>(kMaxSplitFiles)))
-    if (platform::file_exists(split_file_path(destination, base, piece))) return true;
-  return false;
 }
 
 void remove_stale_files(Operation& operation, const std::string& destination,
                         const std::string& base, std::int64_t created, bool raw,
                         const std::string& source_path,
                         const std::function<bool(const std::string&)>& asked_about) {
-  for (const int piece : numbers_to_probe(destination, base, static_cast<int>(kMaxSplitFiles)))
+  for (const int piece : split_numbers_to_probe(destination, base, kHighestSetNumber))
     if (piece > created)
       remove_if_stale(operation, split_file_path(destination, base, piece), source_path,
                       asked_about);

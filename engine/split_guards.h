@@ -22,9 +22,6 @@ void refuse_writing_over_source(Operation& operation, const std::string& destina
                                 const std::string& base, std::int64_t planned, bool raw,
                                 const std::string& source_path);
 
-// True when any of BASE.001 ... BASE.999 exists in DESTINATION.
-bool old_set_exists(const std::string& destination, const std::string& base);
-
 // Before a raw split writes BASE.bat in DESTINATION: a file of that name
 // that is not a rejoin batch file this program wrote is replaced only when
 // the user says Yes to a question that names it; No ends with the full end.

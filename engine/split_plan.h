@@ -7,8 +7,6 @@
 
 namespace engine {
 
-inline constexpr std::int64_t kMaxSplitFiles = 999;
-
 // Number of characters of a UTF-8 text.
 std::int64_t character_count(std::string_view utf8);
 

@@ -50,7 +50,7 @@ void wait_for_room(Operation& operation, const RoomRequest& request) {
   auto& dialogs = operation.dialogs();
   std::optional<disk::EraseReport> erased;  // set right after an erase of this disk
   for (;;) {
-    const std::string destination = window.dest_dir();
+    const std::string& destination = operation.request().dest_dir;
     const std::string drive = destination.substr(0, 3);
     const std::int64_t free_space = operation.attempt(
         "Reading the free space of", drive, [&] { return disk::GetDiskSpaceFree(drive, dialogs); });

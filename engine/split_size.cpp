@@ -11,7 +11,7 @@ constexpr const char* kKbRefusal =
     "Please enter a number in KB from 1 to 999. Use the Meg button for larger files.";
 
 double typed_split_size(Operation& operation, std::int64_t unit, const char* refusal) {
-  const std::string text = operation.window().size_text();
+  const std::string text = operation.request().size_text;
   const double number = size_number(text);
   if (number > 999 || number < 1) {
     operation.message(refusal, ui::style::kCritical, "Error!");
@@ -44,7 +44,7 @@ std::int64_t preset_split_size(ui::SizeOption option) {
 }
 
 double settle_split_size(Operation& operation) {
-  switch (const ui::SizeOption option = operation.window().size_option()) {
+  switch (const ui::SizeOption option = operation.request().size_option) {
     case ui::SizeOption::kMeg:
       return typed_split_size(operation, kMegBytes, kMegRefusal);
     case ui::SizeOption::kKb:

@@ -1,8 +1,9 @@
 #pragma once
-// The main window as the Go command sees it: what it reads (option buttons,
-// the size text, check marks, list paths, the selected file) and what it
-// writes (the status label, the progress bar, the lists' re-read). The Qt
-// window, parvix-cli and the tests each provide one.
+// The main window as the Go command sees it: what it reads when "&Go!" is
+// pressed (option buttons, the size text, check marks, list paths, the
+// selected file: ports/run_request.h) and what a run writes (the status
+// label, the progress bar, the lists' re-read). The Qt window, parvix-cli
+// and the tests each provide one.
 
 #include <string>
 
@@ -12,10 +13,21 @@ namespace ui {
 // looks at them.
 enum class SizeOption { kMeg, kKb, k288M, k17M, k144M, k12M, k720K, k360K };
 
-class WindowPort {
+// What a run writes to the window; a run never reads the window.
+class WindowOutput {
  public:
-  virtual ~WindowPort() = default;
+  virtual ~WindowOutput() = default;
 
+  virtual void set_status(const std::string& caption) = 0;  // Label6
+  // Paints picStatus with FRACTION, exact flag set.
+  virtual void show_progress(float fraction) = 0;
+  // Dir1, File1 and Dir2 read their folders again.
+  virtual void reread_lists() = 0;
+};
+
+// The whole window: also what "&Go!" reads when pressed (read_run_request).
+class WindowPort : public WindowOutput {
+ public:
   virtual bool split_chosen() const = 0;  // Option5
   virtual bool join_chosen() const = 0;   // Option6
   virtual SizeOption size_option() const = 0;
@@ -31,12 +43,6 @@ class WindowPort {
   virtual std::string dest_dir() const = 0;       // Dir2 path
   virtual std::string file_list_dir() const = 0;  // File1 path
   virtual std::string selected_file() const = 0;  // File1 selected name ("" for none)
-
-  virtual void set_status(const std::string& caption) = 0;  // Label6
-  // Paints picStatus with FRACTION, exact flag set.
-  virtual void show_progress(float fraction) = 0;
-  // Dir1, File1 and Dir2 read their folders again.
-  virtual void reread_lists() = 0;
 };
 
 }  // namespace ui

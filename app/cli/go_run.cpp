@@ -7,6 +7,7 @@
 #include "platform/errors.h"
 #include "ports/form_state.h"
 #include "ports/headless_window.h"
+#include "ports/run_request.h"
 #include "settings/diagnostic_log.h"
 #include "settings/settings_store.h"
 
@@ -18,33 +19,36 @@ namespace {
 
 constexpr const char* kLogFileName = "wparvix95.log";
 
-// Fills WINDOW (Split or Join, size, check marks, the source folder with the
-// selected file, the destination folder) and FORM's `source_path` from
-// REQUEST, its host paths mapped into the drive namespace.
-void set_up_window(const CliRequest& request, ui::HeadlessWindow& window, ui::FormState& form) {
-  // A click in the file list: its folder becomes the source folder.
+// The run REQUEST asks for (Split or Join, size, check marks, the source
+// folder with the selected file, the destination folder), its host paths
+// mapped into the drive namespace.
+ui::RunRequest run_request_of(const CliRequest& request) {
+  ui::RunRequest run;
+  // As a click in the file list: its folder becomes the source folder.
   const std::string file = dos_path_for(request.file);
-  window.source_directory = platform::dos_directory(file);
-  window.file_directory.clear();
-  window.selected = platform::dos_file_name(file);
-  form.source_path = file;
+  run.source_dir = platform::dos_directory(file);
+  run.file_list_dir = run.source_dir;
+  run.selected_file = platform::dos_file_name(file);
+  run.source_path = file;
 
-  window.destination_directory = request.to ? dos_path_for(*request.to) : dos_working_folder();
+  run.dest_dir = request.to ? dos_path_for(*request.to) : dos_working_folder();
 
-  window.split = request.command == Command::kSplit;
-  if (window.split) {
+  run.split = request.command == Command::kSplit;
+  run.join = !run.split;
+  if (run.split) {
     const auto size = parse_size_argument(request.size);
     if (!size) throw UsageError("--size takes " + std::string(kSizeForms));
-    window.size = size->option;
-    window.size_box = size->box_text;
-    window.raw_split = request.raw;
-    window.delete_orig = request.delete_source;
+    run.size_option = size->option;
+    run.size_text = size->box_text;
+    run.raw_split = request.raw;
+    run.delete_orig = request.delete_source;
     // The flag wins; without one, the window's saved "Checksum File".
-    window.checksum_file = request.checksum.value_or(ui::flag_is_on(
+    run.checksum_file = request.checksum.value_or(ui::flag_is_on(
         ui::get_setting(ui::kSettingsSection, ui::key::kChecksumFile, ui::kSettingsFile)));
   } else {
-    window.delete_split = request.delete_pieces;
+    run.delete_split = request.delete_pieces;
   }
+  return run;
 }
 
 // Opens (creates or empties) "wparvix95.log" in the working folder, sets
@@ -71,9 +75,10 @@ void start_log(ui::FormState& form, ui::DiagnosticLog& log, ui::Dialogs& dialogs
 }  // namespace
 
 int run_go(const CliRequest& request, Terminal& terminal) {
+  const ui::RunRequest run = run_request_of(request);
   ui::FormState form;
+  form.source_path = run.source_path;
   ui::HeadlessWindow window;
-  set_up_window(request, window, form);
 
   ProgressLine progress(terminal);
   // Nothing to draw without a terminal: the engine paints after every block.
@@ -90,7 +95,7 @@ int run_go(const CliRequest& request, Terminal& terminal) {
     print_note(terminal, text);
   };
   engine::GoCommand command(services);
-  command.run();
+  command.run(run);
   progress.clear();
 
   if (log.is_open()) {

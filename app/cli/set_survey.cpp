@@ -25,11 +25,11 @@ std::vector<SplitFileFound> split_files_in(const std::string& folder, const std:
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(platform::host_path(folder), ec)) {
     const std::string name = entry.path().filename().string();
-    if (!engine::is_split_file_name_of(name, base)) continue;
+    const auto number = engine::split_file_number(name, base);
+    if (!number) continue;
     std::error_code not_a_file;
     const bool regular = entry.is_regular_file(not_a_file);
-    found.push_back(
-        SplitFileFound{std::stoi(name.substr(base.size() + 1)), name, regular, 0, std::nullopt});
+    found.push_back(SplitFileFound{*number, name, regular, 0, std::nullopt});
   }
   if (ec) throw platform::Error::from_errno(ec.value());
   std::sort(found.begin(), found.end(),
@@ -99,6 +99,9 @@ std::optional<ChecksumReport> check_set_checksums(const SetInspection& set,
   ChecksumReport report;
   report.checksum_file = platform::dos_file_name(list_path);
   for (const auto& file : set.found) {
+    // What the survey did not read is not read here either: a fifo would
+    // wait for a writer. The survey's report says what it is.
+    if (!file.regular) continue;
     const auto digest =
         engine::file_digest(channels, kSplitFileChannel, platform::join_dos(folder, file.name));
     report.split_files.push_back({file.name, engine::check_digest(*list, file.name, digest)});

@@ -1,7 +1,8 @@
 #pragma once
 // What `info` finds out about a split-file set, reading only: no file is
 // written, and none is created. When <base>.sha256 lies beside the first
-// split file, every split file found is hashed and checked against it.
+// split file, every split file found is hashed and checked against it (but
+// one that is not a regular file, which is never opened).
 
 #include "engine/checksum_file.h"
 #include "engine/set_check.h"
@@ -52,8 +53,8 @@ struct ChecksumReport {
   bool all_match() const;
 };
 
-// Checks SET's split files (in the folder of FIRST_DOS_PATH) against its
-// checksum file; nullopt when there is none. Throws platform::Error when a
+// Checks SET's regular split files (in the folder of FIRST_DOS_PATH) against
+// its checksum file; nullopt when there is none. Throws platform::Error when a
 // file cannot be read.
 std::optional<ChecksumReport> check_set_checksums(const SetInspection& set,
                                                   const std::string& first_dos_path);

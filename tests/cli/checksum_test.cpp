@@ -5,6 +5,9 @@
 #include "settings/settings_store.h"
 #include "tests/cli/cli_fixture.h"
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -80,6 +83,30 @@ TEST_F(CliChecksums, AChangedSplitFileStopsTheJoinAndFailsInfo) {
       << join.err;
   EXPECT_TRUE(list_dir("c:\\joined").empty());
   EXPECT_EQ(list_dir("c:\\out"), before);
+}
+
+// A fifo named like a later split file is reported as the survey reports
+// it, checksum file or not; nothing waits for its other end.
+TEST_F(CliChecksums, AFifoAfterTheSetIsReportedAsWithoutAChecksumFile) {
+  ASSERT_EQ(split({"--checksum"}).status, 0);
+  ASSERT_EQ(::mkfifo(host("c:\\out\\data.007").c_str(), 0600), 0);
+  std::filesystem::rename(host("c:\\out\\data.sha256"), host("c:\\src\\data.sha256"));
+  const CliRun survey = cli({"info", arg("c:\\out\\data.001")});
+  ASSERT_EQ(survey.status, 0) << survey.err;
+  ASSERT_TRUE(has_line(survey.out, "data.007: not a regular file")) << survey.out;
+  std::filesystem::rename(host("c:\\src\\data.sha256"), host("c:\\out\\data.sha256"));
+
+  const CliRun info = cli({"info", arg("c:\\out\\data.001")});
+
+  EXPECT_EQ(info.status, 0) << info.err;
+  EXPECT_TRUE(info.err.empty()) << info.err;
+  EXPECT_EQ(info.out.substr(0, survey.out.size()), survey.out);
+  EXPECT_EQ(info.out.substr(survey.out.size()),
+            "Checksum file: data.sha256\n"
+            "data.001: checksum matches\n"
+            "data.002: checksum matches\n"
+            "data.003: checksum matches\n"
+            "data.004: checksum matches\n");
 }
 
 TEST_F(CliChecksums, SetsWithoutAChecksumFileReportAsBefore) {

@@ -57,7 +57,7 @@ class ZipFilesTest : public testing_support::TempHome {
   // The recorder as the program a template names.
   std::string recorder() const { return recorder_.string(); }
 
-  void zip_files() { disk::zip_files(form, window, dialogs, log); }
+  void zip_files() { disk::zip_files(form, window.source_dir(), dialogs, log); }
 
   bool recorder_ran() const { return fs::exists(root_ / "argv"); }
   Args recorded_args() const {
