@@ -446,14 +446,15 @@ void Join::finish() {
     stop_at_checksum_mismatch(*mismatch);
   commit_rebuilt_file();
   if (stopped_at_gap_) message(raw_gap_text(split_path_), ui::style::kExclamation, "Warning");
-  message("File \"" + form_.output_name + "\" was created in \"" + request_.dest_dir + "\"",
-          ui::style::kInformation, "Join Finished");
   op_.attempt([&] { channels().close(kSplitChannel); });
-  log("Join is done.");
   if (checksums_.checking()) delete_split_files_kept_for_checks();
   // After a raw join split_path is the empty file already deleted.
   if (may_delete_split_files() && op_.attempt([&] { return platform::file_exists(split_path_); }))
     delete_joined_split_file();
+  // Said once the disk looks as it says: the split files to go are gone.
+  message("File \"" + form_.output_name + "\" was created in \"" + request_.dest_dir + "\"",
+          ui::style::kInformation, "Join Finished");
+  log("Join is done.");
   op_.full_end();
 }
 

@@ -9,16 +9,17 @@
 # touches nothing when every package is there.
 set -euo pipefail
 
-# The build, and the archivers the tests run.
+# The build, the archivers the tests run, and the window's narrow face
+# (Liberation Sans Narrow), whose widths the window tests measure.
 test_packages=(
   g++ cmake ninja-build make pkg-config
   qt6-base-dev libgtest-dev libgmock-dev
   libcli11-dev libssl-dev libmount-dev nlohmann-json3-dev
-  zip tar
+  zip tar fonts-liberation
 )
 # xvfb-run (it needs xauth) when there is no display; imagemagick's import
-# takes pictures of the window on it.
-run_packages=(xvfb xauth imagemagick)
+# takes pictures of the window on it, and xdotool types and clicks there.
+run_packages=(xvfb xauth imagemagick xdotool)
 bench_packages=(time)
 fuzz_packages=(clang libclang-rt-dev)
 # make package: the .deb (dpkg-shlibdeps, file) and the checks a

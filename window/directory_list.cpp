@@ -4,6 +4,7 @@
 #include "platform/current_dir.h"
 #include "platform/drive_map.h"
 #include "platform/errors.h"
+#include "window/focus_look.h"
 #include "window/folder_entries.h"
 
 #include <QScrollBar>
@@ -49,6 +50,7 @@ DirectoryList::DirectoryList(QWidget* parent) : QTreeWidget(parent) {
   setItemsExpandable(false);
   setExpandsOnDoubleClick(false);
   setIndentation(10);
+  show_focus_clearly(*this);
   connect(this, &QTreeWidget::itemActivated, this, &DirectoryList::open_line);
 }
 
@@ -113,6 +115,21 @@ void DirectoryList::show_folder(const std::string& path,
   expandAll();
   setCurrentItem(parent);
   scrollToItem(parent);
+}
+
+void DirectoryList::paintEvent(QPaintEvent* event) {
+  QTreeWidget::paintEvent(event);
+  paint_focus_outline(*this);
+}
+
+void DirectoryList::focusInEvent(QFocusEvent* event) {
+  QTreeWidget::focusInEvent(event);
+  viewport()->update();
+}
+
+void DirectoryList::focusOutEvent(QFocusEvent* event) {
+  QTreeWidget::focusOutEvent(event);
+  viewport()->update();
 }
 
 void DirectoryList::open_line(QTreeWidgetItem* line) {

@@ -43,6 +43,10 @@ class DirectoryList final : public QTreeWidget {
  protected:
   // The lines are indented like a tree but nothing folds: no branch marks.
   void drawBranches(QPainter*, const QRect&, const QModelIndex&) const override {}
+  // The focus shows clearly (window/focus_look.h).
+  void paintEvent(QPaintEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   void show_folder(const std::string& path, const std::vector<std::string>& subfolders);

@@ -1,6 +1,7 @@
 #include "window/file_list.h"
 
 #include "platform/errors.h"
+#include "window/focus_look.h"
 #include "window/folder_entries.h"
 
 #include <QKeyEvent>
@@ -9,6 +10,7 @@
 namespace ui {
 
 FileList::FileList(QWidget* parent) : QListWidget(parent) {
+  show_focus_clearly(*this);
   setSelectionMode(QAbstractItemView::SingleSelection);
   connect(this, &QListWidget::itemClicked, this, &FileList::fileClicked);
 }
@@ -72,9 +74,49 @@ std::string FileList::selected_name() const {
 }
 
 void FileList::keyPressEvent(QKeyEvent* event) {
-  const int before = currentRow();
+  // A double-click adds nothing to a click: Enter has nothing to do here.
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    event->ignore();
+    return;
+  }
+  const std::string before = selected_name();
   QListWidget::keyPressEvent(event);
-  if (currentRow() != before && currentItem() && currentItem()->isSelected()) emit fileClicked();
+  const bool taken_back = event->modifiers().testFlag(Qt::ControlModifier) &&
+                          selectedItems().isEmpty() && !before.empty();
+  if (!taken_back) select_current();
+  const bool space = event->key() == Qt::Key_Space && currentItem();
+  if (taken_back || space || selected_name() != before) emit fileClicked();
+}
+
+void FileList::focusInEvent(QFocusEvent* event) {
+  // From the keyboard the list makes its first line current when none is.
+  QListWidget::focusInEvent(event);
+  viewport()->update();
+  // Only a move of the user's own with the keyboard chooses: the click
+  // chooses for itself, and the window coming back to the front chooses
+  // nothing (a run's end may have taken the choice back meanwhile).
+  const Qt::FocusReason reason = event->reason();
+  if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason &&
+      reason != Qt::ShortcutFocusReason)
+    return;
+  const std::string before = selected_name();
+  select_current();
+  if (selected_name() != before) emit fileClicked();
+}
+
+void FileList::focusOutEvent(QFocusEvent* event) {
+  QListWidget::focusOutEvent(event);
+  viewport()->update();
+}
+
+void FileList::select_current() {
+  QListWidgetItem* current = currentItem();
+  if (current && !current->isSelected()) current->setSelected(true);
+}
+
+void FileList::paintEvent(QPaintEvent* event) {
+  QListWidget::paintEvent(event);
+  paint_focus_outline(*this);
 }
 
 }  // namespace ui

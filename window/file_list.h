@@ -1,7 +1,11 @@
 #pragma once
 // A file list: the files of one folder whose names match a pattern ("*.*",
-// "*.001"), sorted by name. Its selection is a bare file name. A click on a
-// line, or moving the selection with the keyboard, emits fileClicked.
+// "*.001"), sorted by name. Its selection is a bare file name. The user
+// chooses a file with a click, or with the keyboard: the current line is the
+// chosen one (arrows, Home, End, a name's first letter, Space, and the first
+// line as soon as Tab brings the focus to the list). Each choice,
+// and Ctrl+Space or Ctrl+click taking it back, emits fileClicked. Enter
+// chooses nothing more than a click does.
 
 #include <QListWidget>
 
@@ -44,10 +48,15 @@ class FileList final : public QListWidget {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void show_files(const std::string& keep_selected);
   void fill(const std::vector<std::string>& files, const std::string& keep_selected);
+  // Selects the current line, unless the user has just taken it back.
+  void select_current();
 
   std::string directory_;
   std::string pattern_ = "*.*";

@@ -125,7 +125,11 @@ void Form1::directory_open_failed(const QString& path, int error_number) {
 
 void Form1::file_clicked() {
   const std::string name = c_.File1->selected_name();
-  if (name.empty()) return;
+  if (name.empty()) {  // the choice taken back (Ctrl+Space, Ctrl+click)
+    c_.Label4->clear();
+    form_.source_path.clear();
+    return;
+  }
   form_.source_path = platform::join_dos(c_.File1->directory(), name);
   try {
     const std::int64_t length = platform::file_length(form_.source_path);

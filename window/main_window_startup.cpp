@@ -63,6 +63,8 @@ void Form1::load(const std::vector<std::string>& arguments) {
   covered([this] { place_on_screen(); });
   covered([this] { dialogs_.set_screen_pointer(Pointer::kDefault); });
   covered([this] { ui::show_progress(*c_.picStatus, 0.0f, true); });
+  // The keys start where the Tab order starts: the source drive.
+  c_.Drive1->setFocus(Qt::OtherFocusReason);
 }
 
 void Form1::load_flags() {

@@ -6,7 +6,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace ui {
 namespace {
@@ -73,14 +76,52 @@ Qt::CursorShape cursor_of(Pointer shape) {
   }
 }
 
+// The widest a box's text is laid out: half the screen, and no more than
+// the boxes of the toolkit grow before they wrap.
+int text_width_for(const QWidget* box) {
+  constexpr int kWidest = 500;
+  const QScreen* screen = box->screen();
+  return screen ? std::min(kWidest, screen->availableGeometry().width() / 2) : kWidest;
+}
+
 }  // namespace
+
+QString breakable_text(const QString& text, const QFontMetrics& metrics, int width) {
+  QString out;
+  out.reserve(text.size() + text.size() / 8);
+  int stretch = 0;  // width since the last place a line may break
+  for (const QChar c : text) {
+    const int advance = metrics.horizontalAdvance(c);
+    if (c == u'\n' || c.isSpace()) {
+      out += c;
+      stretch = 0;
+      continue;
+    }
+    if (stretch > 0 && stretch + advance > width) {
+      out += QChar(kBreakHere);
+      stretch = 0;
+    }
+    out += c;
+    stretch += advance;
+    if (c == u'\\' || c == u'/') {
+      out += QChar(kBreakHere);
+      stretch = 0;
+    } else if (c == u'-') {
+      out += QChar(kNoBreakHere);
+    }
+  }
+  return out;
+}
 
 Answer QtDialogs::message_box(const std::string& text, int style,
                               const std::optional<std::string>& title) {
   QMessageBox box(window_);
   box.setWindowTitle(QString::fromStdString(title.value_or(kApplicationTitle)));
   box.setTextFormat(Qt::PlainText);  // line feeds break lines; "<" is a character
-  box.setText(QString::fromStdString(text));
+  // A long path wraps at its separators, and a name too long for a line
+  // anywhere, so that every character is shown.
+  box.setText(
+      breakable_text(QString::fromStdString(text), QFontMetrics(box.font()), text_width_for(&box)));
   box.setIcon(icon_of(style));
   const ButtonSet set = buttons_of(style);
   box.setStandardButtons(set.first | set.second);

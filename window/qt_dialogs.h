@@ -12,7 +12,20 @@
 #include <optional>
 #include <utility>
 
+class QFontMetrics;
+
 namespace ui {
+
+// The zero-width space: a place where a line may break, shown as nothing.
+inline constexpr char16_t kBreakHere = u'\u200B';
+// The word joiner: no break here, shown as nothing.
+inline constexpr char16_t kNoBreakHere = u'\u2060';
+
+// TEXT with a place to break after every path separator, and inside any
+// stretch that would still be wider than WIDTH in METRICS' font, where it
+// reaches that width; a line no longer breaks after a hyphen, which names
+// hold more often than sentences. The characters shown are those of TEXT.
+QString breakable_text(const QString& text, const QFontMetrics& metrics, int width);
 
 class QtDialogs final : public Dialogs {
  public:

@@ -7,6 +7,8 @@
 #include "window/window_icon.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
@@ -20,19 +22,50 @@
 #include <QStyleOptionGroupBox>
 #include <qdrawutil.h>
 
+#include <cmath>
+
 namespace ui {
 namespace {
 
 const QColor kLightGrey(192, 192, 192);
 const QColor kDarkGrey(128, 128, 128);
 
-// The captions' room was measured for a narrow 8-point face; a condensed
-// face of the same height keeps them inside their controls.
-QFont form_font() {
-  QFont font("DejaVu Sans Condensed");
-  font.setPixelSize(11);
+}  // namespace
+
+QFont window_font(const std::function<bool(const char* family)>& installed) {
+  // The controls' room was measured for a narrow face about 11 pixels high.
+  struct Face {
+    const char* family;
+    int pixels;
+  };
+  static constexpr Face kFaces[] = {
+      {"Liberation Sans Narrow", 11},  // fonts-liberation
+      {"DejaVu Sans Condensed", 10},   // fonts-dejavu-extra
+  };
+  for (const Face& face : kFaces) {
+    if (!installed(face.family)) continue;
+    QFont font(face.family);
+    font.setPixelSize(face.pixels);
+    return font;
+  }
+  // Neither is installed: the toolkit's face, as large as lets the widest
+  // status text fit its label.
+  constexpr int kLargestPixels = 11;
+  constexpr int kSmallestPixels = 7;
+  QFont font = QApplication::font();
+  for (int pixels = kLargestPixels; pixels >= kSmallestPixels; --pixels) {
+    font.setPixelSize(pixels);
+    // A bordered label keeps half an "x" free before its text.
+    const QFontMetricsF metrics(font);
+    if (std::ceil(metrics.horizontalAdvance(kWidestStatus)) +
+            QFontMetrics(font).horizontalAdvance('x') / 2 <=
+        kStatusRoom)
+      break;
+  }
   return font;
 }
+
+namespace {
 
 // Option buttons as narrow as "Split" (41 pixels) need a tighter gap between
 // the indicator and the caption than the default style leaves.
@@ -204,6 +237,30 @@ void build_client(Form1Controls& c) {
   c.Label3 = label(client, "Destination:", 4680, 240, 1095, 255, false);
 }
 
+// Of a group of options only the checked one is a stop of the Tab key, so
+// the focus lands on it; the arrow keys move within the group.
+void tab_stop_on_checked(const QList<QRadioButton*>& group) {
+  const auto follow = [group] {
+    for (QRadioButton* option : group)
+      option->setFocusPolicy(option->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+  };
+  for (QRadioButton* option : group) QObject::connect(option, &QRadioButton::toggled, follow);
+  follow();
+}
+
+// The Tab key follows the work: where from (drive, folder, file), where to
+// (drive, folder), what to do, at which size, then Go! and Exit.
+void set_tab_order(const Form1Controls& c) {
+  const QList<QWidget*> order = {c.Drive1,  c.Dir1,     c.File1,   c.Drive2,   c.Dir2,
+                                 c.Option5, c.Option6,  c.Option1, c.Option9,  c.Option2,
+                                 c.Option8, c.Option3,  c.Option4, c.Option11, c.Option7,
+                                 c.size,    c.Command2, c.Command1};
+  for (qsizetype i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+  tab_stop_on_checked({c.Option5, c.Option6});
+  tab_stop_on_checked(
+      {c.Option1, c.Option9, c.Option2, c.Option8, c.Option3, c.Option4, c.Option11, c.Option7});
+}
+
 QAction* check_item(QMenu* menu, const char* caption) {
   QAction* action = menu->addAction(caption);
   action->setCheckable(true);
@@ -231,7 +288,7 @@ Form1Controls build_form1(QMainWindow& window) {
                         Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                         Qt::WindowCloseButtonHint);
   window.setWindowIcon(parvix_icon());
-  window.setFont(form_font());
+  window.setFont(window_font([](const char* family) { return QFontDatabase::hasFamily(family); }));
   QPalette palette = window.palette();
   palette.setColor(QPalette::Window, kLightGrey);
   // The style's own grey for disabled text vanishes on the light grey form:
@@ -245,6 +302,7 @@ Form1Controls build_form1(QMainWindow& window) {
   c.client->setAutoFillBackground(true);
   window.setCentralWidget(c.client);
   build_client(c);
+  set_tab_order(c);
   build_menu(window.menuBar(), c);
   // No control moves with the window, so the window keeps its size.
   window.layout()->setSizeConstraint(QLayout::SetFixedSize);

@@ -3,7 +3,10 @@
 // Positions are given in twips (15 to a pixel at 96 dpi); the client area is
 // 7605 x 4935 twips, 507 x 329 pixels.
 
+#include <QFont>
 #include <QSize>
+
+#include <functional>
 
 class QAction;
 class QFrame;
@@ -28,6 +31,11 @@ constexpr int twips(int value) {
 }
 
 inline constexpr QSize kClientSize{twips(7605), twips(4935)};
+
+// The widest status text: split file 999 of 999. Label6 is 1695 twips wide,
+// less its one-pixel border on either side.
+inline constexpr const char* kWidestStatus = "Writing file:  999 of  999";
+inline constexpr int kStatusRoom = twips(1695) - 2;
 
 // The row of 44 dashes in the "Settings" menu.
 inline constexpr const char* kDashesCaption = "--------------------------------------------";
@@ -75,6 +83,11 @@ struct Form1Controls {
   QAction* help = nullptr;
   QAction* about = nullptr;
 };
+
+// The window's font: the first installed (INSTALLED says) of the narrow
+// faces whose widths the controls were measured for; without any, the
+// toolkit's face at the size that lets the widest status text fit Label6.
+QFont window_font(const std::function<bool(const char* family)>& installed);
 
 // Builds the client area and the menu bar of WINDOW and returns the controls.
 // The window gets its colours, font and fixed size; no handler is connected.

@@ -50,16 +50,20 @@ class ChecksumSet : public testing_support::EngineTest {
     dialogs.boxes.clear();
   }
 
+  // What c:\sets held while the last box was open.
+  std::vector<std::string> sets_at_last_box;
+
   void join_from_sets(bool raw = false) {
     window.split = false;
     window.checksum_file = false;  // the join checks whenever the file is there
     window.source_directory = "c:\\sets";
     window.destination_directory = "c:\\dest";
     select("data.001");
+    const auto look = [this] { sets_at_last_box = list_dir("c:\\sets"); };
     if (raw)
-      dialogs.script({Reply::ok(), Reply::typed("data.bin"), Reply::ok()});
+      dialogs.script({Reply::ok(), Reply::typed("data.bin"), Reply::ok(look)});
     else
-      dialogs.script({Reply::ok()});
+      dialogs.script({Reply::ok(look)});
     go();
   }
 
@@ -123,6 +127,8 @@ TEST_F(ChecksumSet, JoinChecksAndDeletesSplitFilesOnlyAtTheEnd) {
   ASSERT_EQ(dialogs.boxes.back().title, "Join Finished");
   EXPECT_EQ(read_file("c:\\dest\\data.bin"), read_file("c:\\src\\data.bin"));
   EXPECT_EQ(list_dir("c:\\sets"), std::vector<std::string>{"data.sha256"});
+  // The box comes after the deletions it reports.
+  EXPECT_EQ(sets_at_last_box, std::vector<std::string>{"data.sha256"});
   log.close();
   const std::string lines = read_file("c:\\wparvix95.log");
   EXPECT_NE(lines.find("Checksum file: c:\\sets\\data.sha256\r\n"), std::string::npos);

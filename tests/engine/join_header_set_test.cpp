@@ -163,17 +163,22 @@ TEST_F(HeaderSetJoin, RefusesASplitFileThatGoesPastTheStoredSize) {
   EXPECT_EQ(read_file("c:\\src\\set.002"), data.substr(5000));
 }
 
+// "Join Finished" is shown once the split files it leaves behind are gone.
 TEST_F(HeaderSetJoin, DeletesEverySplitFileReadWhenAsked) {
   const std::string data = random_bytes(12000, 6);
   write_set("set", header_text("data.bin", data.size()), data, {5000, 5000, 2000});
   window.delete_split = true;
   select("set.001");
-  dialogs.script({Reply::ok()});
+  std::vector<std::string> left_while_finished{"not looked at"};
+  dialogs.script({Reply::ok([&] { left_while_finished = list_dir("c:\\src"); })});
 
   go();
 
   EXPECT_EQ(read_file("c:\\dest\\data.bin"), data);
   EXPECT_TRUE(list_dir("c:\\src").empty());
+  EXPECT_THAT(dialogs.boxes, ElementsAre(IsBox("File \"data.bin\" was created in \"c:\\dest\"", 64,
+                                               "Join Finished")));
+  EXPECT_TRUE(left_while_finished.empty()) << left_while_finished.front();
 }
 
 TEST_F(HeaderSetJoin, ANameWithoutADotLooksForTwoDots) {

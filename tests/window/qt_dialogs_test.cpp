@@ -8,9 +8,13 @@
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QTextLayout>
+#include <QtMath>
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -140,6 +144,84 @@ TEST_F(QtDialogsTest, TitleAndTextAreShownAsGiven) {
     EXPECT_EQ(text, "one\n\n<two>");
     EXPECT_EQ(format, Qt::PlainText);
   }
+}
+
+// A destination of 200 characters: the box lays it out on lines no wider
+// than its text, breaking after separators (and inside the one name that is
+// wider than a line), and shows every character of it.
+TEST_F(QtDialogsTest, ALongPathIsShownWholeOnLinesThatBreakAtSeparators) {
+  std::string path = "c:\\";
+  for (int folder = 0; path.size() < 70; ++folder)
+    path += "folder-with-a-long-name-" + std::to_string(folder) + "\\";
+  path += std::string(200 - path.size(), 'x');  // one name wider than a line
+  ASSERT_EQ(path.size(), 200u);
+  const QString text = QString::fromStdString(" 216 files were created in \"" + path + "\"");
+
+  QStringList lines;
+  int label_width = 0;
+  int room_height = 0;
+  int height_needed = 0;
+  bool inside_the_box = false;
+  bool inside_the_screen = false;
+  when_box_opens([&](QWidget* widget) {
+    auto* box = qobject_cast<QMessageBox*>(widget);
+    ASSERT_NE(box, nullptr);
+    auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->wordWrap());
+    label_width = label->contentsRect().width();
+    room_height = label->contentsRect().height();
+    QTextLayout layout(label->text(), label->font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);  // as a word-wrapping label lays it out
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(label_width);
+      EXPECT_LE(line.naturalTextWidth(), label_width) << "line " << lines.size();
+      lines << label->text().mid(line.textStart(), line.textLength());
+      height_needed += qCeil(line.height());
+    }
+    layout.endLayout();
+    inside_the_box = box->rect().contains(QRect(label->mapTo(box, QPoint()), label->size()));
+    inside_the_screen = box->screen()->availableGeometry().width() >= box->frameGeometry().width();
+    QTest::keyClick(box, Qt::Key_Return);
+  });
+
+  dialogs.message_box(text.toStdString(), ui::style::kInformation, "Split Finished");
+
+  ASSERT_GE(lines.size(), 3) << "the path is not wrapped";
+  EXPECT_LE(height_needed, room_height);
+  EXPECT_TRUE(inside_the_box);
+  EXPECT_TRUE(inside_the_screen);
+  QString shown = lines.join("");
+  shown.remove(QChar(ui::kBreakHere)).remove(QChar(ui::kNoBreakHere));
+  EXPECT_EQ(shown.toStdString(), text.toStdString());
+  // Every line of the path but the long name's ends after a separator.
+  for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+    QString line = lines[i];
+    line.remove(QChar(ui::kBreakHere)).remove(QChar(ui::kNoBreakHere));
+    if (line.contains(QString(40, 'x'))) continue;
+    if (!line.contains('\\')) continue;  // the words before the path
+    EXPECT_TRUE(line.endsWith('\\')) << line.toStdString();
+  }
+}
+
+TEST(BreakableText, SeparatorsAndOverlongNamesGetBreaksAndNothingElseChanges) {
+  ensure_application();
+  QFont font("DejaVu Sans");
+  font.setPixelSize(11);
+  const QFontMetrics metrics(font);
+  const QString b(ui::kBreakHere);
+  EXPECT_EQ(ui::breakable_text("c:\\a\\b", metrics, 400), "c:\\" + b + "a\\" + b + "b");
+  EXPECT_EQ(ui::breakable_text("a/b c", metrics, 400), "a/" + b + "b c");
+  EXPECT_EQ(ui::breakable_text("a-b", metrics, 400), "a-" + QString(ui::kNoBreakHere) + "b");
+  EXPECT_EQ(ui::breakable_text("one\n\n<two>", metrics, 400), "one\n\n<two>");
+  const QString name(300, 'x');
+  const QString broken = ui::breakable_text(name, metrics, 100);
+  for (const QString& piece : broken.split(b)) EXPECT_LE(metrics.horizontalAdvance(piece), 100);
+  EXPECT_GE(broken.count(b), 2);
+  EXPECT_EQ(QString(broken).remove(b), name);
 }
 
 TEST_F(QtDialogsTest, InputBoxGivesTheFieldOnOkAndNothingOnCancel) {
