@@ -3,6 +3,7 @@
 #include "app/cli/exit_status.h"
 #include "app/cli/terminal_dialogs.h"
 #include "engine/go_command.h"
+#include "platform/codepage.h"
 #include "platform/drive_map.h"
 #include "platform/errors.h"
 #include "ports/form_state.h"
@@ -32,6 +33,13 @@ void set_up_window(const CliRequest& request, ui::HeadlessWindow& window, ui::Fo
   window.destination_directory = request.to ? dos_path_for(*request.to) : dos_working_folder();
 
   window.split = request.command == Command::kSplit;
+  if (window.split && !request.raw && !platform::is_utf8(window.selected)) {
+    // The header record stores the name in the code page, read back as
+    // UTF-8 or Windows-1252: other bytes would come back as other bytes.
+    throw NameNotStorable("cannot split '" + request.file +
+                          "': its name is not UTF-8, and the header record could not give "
+                          "it back byte for byte; rename it, or split it with --raw");
+  }
   if (window.split) {
     const auto size = parse_size_argument(request.size);
     if (!size) throw UsageError("--size takes " + std::string(kSizeForms));

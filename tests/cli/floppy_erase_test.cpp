@@ -42,9 +42,9 @@ TEST_P(FloppyEraseTest, EraseOnlyWithItsFlag) {
     args.insert(args.end(), erase.flags.begin(), erase.flags.end());
     const CliRun run = cli(args);
     EXPECT_EQ(run.status, erase.status) << run.err;
-    EXPECT_TRUE(has_line(run.err, "Error!: Not enough disk space on drive: 'a:\\'")) << run.err;
-    EXPECT_TRUE(has_line(run.err, "Question: Erase ALL data on floppy disk?")) << run.err;
-    EXPECT_TRUE(has_line(run.err, erase.says)) << run.err;
+    EXPECT_TRUE(said(run.err, "Error!: Not enough disk space on drive: 'a:\\'")) << run.err;
+    EXPECT_TRUE(said(run.err, "Question: Erase ALL data on floppy disk?")) << run.err;
+    EXPECT_TRUE(said(run.err, erase.says)) << run.err;
     EXPECT_EQ(list_dir("a:\\"), erase.floppy_after);
     return true;
   });
