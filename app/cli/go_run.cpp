@@ -38,7 +38,7 @@ void set_up_window(const CliRequest& request, ui::HeadlessWindow& window, ui::Fo
     // UTF-8 or Windows-1252: other bytes would come back as other bytes.
     throw NameNotStorable("cannot split '" + request.file +
                           "': its name is not UTF-8, and the header record could not give "
-                          "it back byte for byte; rename it, or split it with --raw");
+                          "it back byte for byte; rename it");
   }
   if (window.split) {
     const auto size = parse_size_argument(request.size);

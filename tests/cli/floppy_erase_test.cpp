@@ -17,7 +17,7 @@ struct EraseCase {
   std::vector<std::string> flags;
   int status;
   std::vector<std::string> floppy_after;
-  std::string says;  // a line of standard error
+  std::string says;  // a line of standard error, after "parvix-cli: "
 };
 
 // Names the case in failure messages.
@@ -52,17 +52,14 @@ TEST_P(FloppyEraseTest, EraseOnlyWithItsFlag) {
 
 INSTANTIATE_TEST_SUITE_P(
     Flags, FloppyEraseTest,
-    ::testing::Values(EraseCase{"erase_floppy",
-                                {"--erase-floppy"},
-                                0,
-                                {"data.001"},
-                                "Split Finished:  1 files were created in \"a:\\\""},
-                      // No, then "Try Another Disk?" answered No: nothing is erased or written.
-                      EraseCase{"no_flag",
-                                {},
-                                1,
-                                {"old.bin"},
-                                "parvix-cli: the floppy is erased only with --erase-floppy"}),
+    ::testing::Values(
+        EraseCase{"erase_floppy",
+                  {"--erase-floppy"},
+                  0,
+                  {"data.001"},
+                  "Split Finished:  1 files were created in \"a:\\\""},
+        // No, then "Try Another Disk?" answered No: nothing is erased or written.
+        EraseCase{"no_flag", {}, 1, {"old.bin"}, "the floppy is erased only with --erase-floppy"}),
     [](const auto& row) { return std::string(row.param.label); });
 
 }  // namespace

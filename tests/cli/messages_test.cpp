@@ -85,7 +85,7 @@ TEST_F(CliTest, MessageTable) {
        {"split", not_utf8, "--to", "../out", "--yes"},
        "parvix-cli: cannot split '" + not_utf8 +
            "': its name is not UTF-8, and the header record could not give it back byte for "
-           "byte; rename it, or split it with --raw\n",
+           "byte; rename it\n",
        1},
   };
   for (const Row& row : rows) {
@@ -114,10 +114,10 @@ TEST_F(CliTest, EveryLineOnStandardErrorNamesTheTool) {
   make_dir("c:\\back");
   const CliRun split =
       cli({"split", "data.bin", "--to", "../out", "--size", "10KB", "--checksum", "--log"}, "y\n");
-  const CliRun join = cli({"join", "../out/data.002", "--to", "../back", "--yes"});
-  const CliRun again = cli({"join", "../out/data.001", "--to", "../back", "--no"});
   ASSERT_EQ(split.status, 2) << split.err;  // nobody could answer "Split files?"
   const CliRun split_yes = cli({"split", "data.bin", "--to", "../out", "--size", "10KB", "--yes"});
+  const CliRun join = cli({"join", "../out/data.002", "--to", "../back", "--yes"});
+  const CliRun again = cli({"join", "../out/data.001", "--to", "../back", "--no"});
   for (const CliRun* run : {&split, &split_yes, &join, &again}) {
     ASSERT_FALSE(run->err.empty());
     for (const auto& line : lines_of(run->err))

@@ -119,11 +119,11 @@ TEST_F(QuestionTest, RawJoinWithoutAUsableNameEndsBeforeWritingAnything) {
   const Case cases[] = {
       {"no --name",
        {},
-       "parvix-cli: the join needs a name for the file it rebuilds: give --name "
+       "the join needs a name for the file it rebuilds: give --name "
        "NAME; nothing is written"},
       {"a name that names no file",
        {"--name", ".."},
-       "parvix-cli: the name '..' cannot name the rebuilt file; nothing is written"},
+       "the name '..' cannot name the rebuilt file; nothing is written"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

@@ -63,16 +63,9 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTrip{"empty_base_name", ".profile", 25'000, "10KB", false, ".001", 3},
         RoundTrip{"raw", "data.bin", 25'000, "10KB", true, "data.001", 3},
         // Names are bytes: one in the code page and beyond it comes back as
-        // it was; one that is not UTF-8 travels in a raw set's names only.
+        // it was.
         RoundTrip{"name_in_and_beyond_the_code_page", "\xc3\xbf\xe6\x97\xa5.bin", 25'000, "10KB",
                   false, "\xc3\xbf\xe6\x97\xa5.001", 3},
-        RoundTrip{"raw_name_not_utf8",
-                  "bad\xff"
-                  "name.bin",
-                  25'000, "10KB", true,
-                  "bad\xff"
-                  "name.001",
-                  3},
         // Planned three, but the data fill two: the empty third is never made.
         RoundTrip{"raw_whole_pieces", "blocks.dat", 20'480, "10KB", true, "blocks.001", 2}),
     [](const auto& row) { return std::string(row.param.label); });

@@ -65,19 +65,19 @@ TEST_F(HomeSetupTest, TheDefaultHomeFollowsXdgConfigHomeAndIsMadeAbsolute) {
   const auto saved_config = saved("XDG_CONFIG_HOME");
   const struct {
     const char* label;
-    const char* config;  // XDG_CONFIG_HOME; nullptr: unset
+    std::optional<std::string> config;  // XDG_CONFIG_HOME; nullopt: unset
     fs::path expected;
   } cases[] = {
-      {"unset", nullptr, root_ / "user" / ".config" / "parvix"},
+      {"unset", std::nullopt, root_ / "user" / ".config" / "parvix"},
       {"empty", "", root_ / "user" / ".config" / "parvix"},
       {"relative, so ignored", "conf", root_ / "user" / ".config" / "parvix"},
-      {"absolute", (root_ / "xdg").c_str(), root_ / "xdg" / "parvix"},
+      {"absolute", (root_ / "xdg").string(), root_ / "xdg" / "parvix"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     unsetenv("PARVIX_HOME");
     setenv("HOME", "user", 1);
-    restore("XDG_CONFIG_HOME", c.config ? std::optional<std::string>(c.config) : std::nullopt);
+    restore("XDG_CONFIG_HOME", c.config);
     platform::settle_parvix_home();
     restore("HOME", saved_home);
     restore("XDG_CONFIG_HOME", saved_config);
