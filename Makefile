@@ -56,10 +56,10 @@ install: build
 	cmake --install $(BUILD) --prefix $(PREFIX) --strip
 	cp $(BUILD)/install_manifest.txt $(BUILD)/installed_files.txt
 
-# Removes the files the last make install installed, and the folders of
-# Parvix's own it made, nothing else.
+# Removes the files the last make install installed, and the folders that
+# left empty (give the same PREFIX and DESTDIR as to install).
 uninstall:
-	@scripts/uninstall.sh $(BUILD)/installed_files.txt
+	@scripts/uninstall.sh $(BUILD)/installed_files.txt $(PREFIX)
 
 # The Debian packages parvix-cli and parvix (dpkg-buildpackage, building
 # only what they install) in $(BUILD)/package, and the checks a distribution

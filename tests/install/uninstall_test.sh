@@ -15,6 +15,7 @@ mkdir -p "$root/usr/bin" "$root/usr/share/applications" "$root/usr/share/man/man
 echo other >"$root/usr/bin/other"
 echo other >"$root/usr/share/applications/other.desktop"
 echo other >"$root/usr/share/doc/other/README"
+echo other >"$root/usr/share/man/man1/other.1.gz"
 before=$(cd "$root" && find . | sort)
 
 # What make install and make uninstall run, with the install list kept
@@ -22,7 +23,7 @@ before=$(cd "$root" && find . | sort)
 DESTDIR=$root cmake --install "$build" --prefix /usr --strip >/dev/null
 cp "$build/install_manifest.txt" "$tmp/installed_files.txt"
 [ -x "$root/usr/bin/parvix-cli" ] || { echo "FAILED: make install installed no parvix-cli" >&2; exit 1; }
-"$source/scripts/uninstall.sh" "$tmp/installed_files.txt" >/dev/null
+DESTDIR=$root "$source/scripts/uninstall.sh" "$tmp/installed_files.txt" /usr >/dev/null
 
 after=$(cd "$root" && find . | sort)
 if [ "$before" != "$after" ]; then
