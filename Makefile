@@ -9,7 +9,7 @@ CMAKE_OPTIONS := -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DPARVIX_WERROR=$(WERROR)
 
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build test run bench fuzz sanitize install package clean
+.PHONY: all deps configure build test run bench fuzz sanitize install uninstall package reproducible clean
 
 all: build
 
@@ -50,15 +50,29 @@ sanitize: deps
 	cmake --build --preset sanitize -j2
 	ctest --preset sanitize
 
-# Installs into PREFIX (DESTDIR is honoured).
+# Installs stripped programs into PREFIX (DESTDIR is honoured) and keeps the
+# list of what it installed for make uninstall.
 install: build
-	cmake --install $(BUILD) --prefix $(PREFIX)
+	cmake --install $(BUILD) --prefix $(PREFIX) --strip
+	cp $(BUILD)/install_manifest.txt $(BUILD)/installed_files.txt
 
-# The Debian package, and the checks a distribution would make of it.
-package: build
+# Removes the files the last make install installed, and the folders that
+# left empty (give the same PREFIX and DESTDIR as to install).
+uninstall:
+	@scripts/uninstall.sh $(BUILD)/installed_files.txt $(PREFIX)
+
+# The Debian packages parvix-cli and parvix (dpkg-buildpackage, building
+# only what they install) in $(BUILD)/package, and the checks a distribution
+# would make of them.
+package: deps
 	@scripts/install-deps.sh package
-	cd $(BUILD) && cpack
-	@scripts/check-package.sh $(BUILD)
+	scripts/build-package.sh $(BUILD)/package
+	@scripts/check-package.sh $(BUILD)/package
+
+# Builds the packages twice and compares them byte for byte.
+reproducible: deps
+	@scripts/install-deps.sh package
+	scripts/check-reproducible.sh $(BUILD)/reproducible
 
 clean:
 	rm -rf $(BUILD)

@@ -83,12 +83,17 @@ std::string to_ansi(std::string_view utf8) {
   return out;
 }
 
-std::string from_ansi(std::string_view bytes) {
+bool is_utf8(std::string_view bytes) {
   std::size_t i = 0;
   char32_t cp;
-  bool valid = true;
-  while (i < bytes.size() && valid) valid = decode_utf8(bytes, i, cp);
-  if (valid) return std::string(bytes);
+  while (i < bytes.size()) {
+    if (!decode_utf8(bytes, i, cp)) return false;
+  }
+  return true;
+}
+
+std::string from_ansi(std::string_view bytes) {
+  if (is_utf8(bytes)) return std::string(bytes);
   std::string out;
   for (unsigned char b : bytes) {
     char32_t c = b;

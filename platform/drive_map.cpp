@@ -34,9 +34,13 @@ std::string join_host(std::string folder, std::string_view name) {
   return folder;
 }
 
-// $PARVIX_HOME, or ~/.config/parvix.
+// $PARVIX_HOME, or parvix in the user's configuration folder:
+// $XDG_CONFIG_HOME when it is an absolute path (a relative one is to be
+// ignored), else ~/.config.
 std::string home_text() {
   if (const char* env = getenv("PARVIX_HOME"); env && *env) return env;
+  if (const char* config = getenv("XDG_CONFIG_HOME"); config && *config == '/')
+    return join_host(config, "parvix");
   const char* user_home = getenv("HOME");
   return join_host(user_home && *user_home ? user_home : "/tmp", ".config/parvix");
 }
@@ -142,6 +146,10 @@ std::optional<std::string> target_text(char letter) {
 fs::path parvix_home() {
   drives_folder();
   return ensured().home;
+}
+
+fs::path parvix_home_named() {
+  return home_text();
 }
 
 std::vector<char> drive_letters() {

@@ -1,9 +1,9 @@
 #pragma once
 // Drive letters on a host without them. Inside the program every path is a
 // DOS path ("c:\data\setup.exe"); the folder named by PARVIX_HOME (default
-// ~/.config/parvix) holds drives/ with one symlink per drive letter, named
-// like "c:", whose target is the host folder of that drive's root. The same
-// folder is the Windows directory, home of the settings file.
+// $XDG_CONFIG_HOME/parvix, or ~/.config/parvix) holds drives/ with one symlink per drive letter,
+// named like "c:", whose target is the host folder of that drive's root. The same folder is the
+// Windows directory, home of the settings file.
 //
 // The map is read from the file system at every call, so a test (or the user)
 // can repoint a drive at any time, e.g. to change the disk in drive a:.
@@ -16,9 +16,13 @@
 
 namespace platform {
 
-// $PARVIX_HOME, or ~/.config/parvix; created with drives/ and the default
+// $PARVIX_HOME, or $XDG_CONFIG_HOME/parvix when XDG_CONFIG_HOME is an
+// absolute path, or ~/.config/parvix; created with drives/ and the default
 // "c:" -> "/" on first use.
 std::filesystem::path parvix_home();
+
+// The same folder as parvix_home() names it, neither made nor looked at.
+std::filesystem::path parvix_home_named();
 
 // The letters that have a drive link, in order ('a', 'c', ...).
 std::vector<char> drive_letters();

@@ -9,7 +9,7 @@ namespace platform {
 
 void settle_parvix_home() {
   std::error_code ec;
-  const std::filesystem::path absolute = std::filesystem::absolute(parvix_home(), ec);
+  const std::filesystem::path absolute = std::filesystem::absolute(parvix_home_named(), ec);
   if (!ec) ::setenv("PARVIX_HOME", absolute.lexically_normal().c_str(), 1);
 }
 

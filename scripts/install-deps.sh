@@ -24,7 +24,7 @@ bench_packages=(time)
 fuzz_packages=(clang libclang-rt-dev)
 # make package: the .deb (dpkg-shlibdeps, file) and the checks a
 # distribution makes of it.
-package_packages=(dpkg-dev file desktop-file-utils appstream lintian)
+package_packages=(dpkg-dev debhelper fakeroot file desktop-file-utils appstream lintian)
 
 packages=("${test_packages[@]}")
 for group in "${@:-test}"; do

@@ -1,14 +1,21 @@
 #include "app/cli/arguments.h"
 
 #include "app/cli/exit_status.h"
+#include "app/cli/terminal.h"
 #include "parvix_version.h"
 #include "platform/drive_map.h"
 #include "platform/number_text.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -91,7 +98,7 @@ const CLI::Validator kSplitFile(
 void add_split_file_argument(CLI::App& command, std::string& file) {
   command.add_option("SPLIT_FILE", file, "any split file of the set (data.001, data.003, ...)")
       ->required()
-      ->check(CLI::ExistingFile & kSplitFile);
+      ->check(kSplitFile);
 }
 
 void add_answer_flags(CLI::App& command, CliRequest& request) {
@@ -114,9 +121,61 @@ void add_to_option(CLI::App& command, std::string& to) {
       ->check(CLI::ExistingDirectory);
 }
 
+// What is wrong with ARGV before CLI11 reads it: the first option no command
+// has, or a command that is none of split, join and info, or no command at
+// all; empty when nothing is. CLI11 alone would report a missing command or
+// file first, without naming what it did not know.
+std::string unknown_argument(CLI::App& app, int argc, const char* const* argv) {
+  CLI::App* command = nullptr;
+  bool options_ended = false;
+  bool help_or_version = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (!options_ended && argument == "--") {
+      options_ended = true;
+    } else if (!options_ended && argument.size() > 1 && argument[0] == '-') {
+      const auto equals = argument.find('=');
+      const std::string name = argument.substr(0, equals);
+      const CLI::Option* option = (command ? command : &app)->get_option_no_throw(name);
+      if (option == nullptr) return "unrecognized option '" + name + "'";
+      if (name == "--help" || name == "-h" || name == "--version") help_or_version = true;
+      // An option's value is the next argument, whatever it looks like.
+      if (option->get_expected_min() > 0 && equals == std::string::npos) ++i;
+    } else if (command == nullptr) {
+      for (CLI::App* known : app.get_subcommands({})) {
+        if (known->check_name(argument)) command = known;
+      }
+      if (command == nullptr) return "unknown command '" + argument + "'";
+    }
+  }
+  if (command == nullptr && !help_or_version) return "a command is required: split, join or info";
+  return {};
+}
+
+// Ends a usage error the way Linux tools do: what is wrong, and where help is.
+ParsedArguments usage_error(Terminal& terminal, const std::string& what, const std::string& help) {
+  terminal.write_line(what + "\nTry '" + help + " --help' for more information.");
+  return ParsedArguments{std::nullopt, kExitUsage};
+}
+
+// Opens the input file FILE for reading, as the run will, and closes it
+// again: a message when it cannot be read. Non-blocking, so a FIFO does not
+// stall the check.
+std::optional<std::string> cannot_open(const std::string& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  int error = fd < 0 ? errno : 0;
+  if (fd >= 0) {
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) error = EISDIR;
+    ::close(fd);
+  }
+  if (error == 0) return std::nullopt;
+  return "cannot open '" + file + "': " + std::strerror(error);
+}
+
 }  // namespace
 
-ParsedArguments parse_arguments(int argc, const char* const* argv) {
+ParsedArguments parse_arguments(int argc, const char* const* argv, Terminal& terminal) {
   CliRequest request;
   std::string to;
 
@@ -129,9 +188,7 @@ ParsedArguments parse_arguments(int argc, const char* const* argv) {
       "could answer.");
 
   auto* split = app.add_subcommand("split", "cut FILE into the split files <base>.001, .002, ...");
-  split->add_option("FILE", request.file, "the file to split")
-      ->required()
-      ->check(CLI::ExistingFile);
+  split->add_option("FILE", request.file, "the file to split")->required();
   add_to_option(*split, to);
   split
       ->add_option("--size", request.size,
@@ -168,16 +225,30 @@ ParsedArguments parse_arguments(int argc, const char* const* argv) {
   add_split_file_argument(*info, request.file);
   info->add_flag("--json", request.json, "print the report as one JSON object");
 
+  const std::string tool(kToolName);
+  if (const std::string unknown = unknown_argument(app, argc, argv); !unknown.empty())
+    return usage_error(terminal, unknown, tool);
   try {
     app.parse(argc, argv);
+  } catch (const CLI::Success& success) {
+    // --help and --version: printed on standard output.
+    app.exit(success, std::cout, std::cerr);
+    return ParsedArguments{std::nullopt, kExitDone};
   } catch (const CLI::ParseError& error) {
-    const int status = app.exit(error, std::cout, std::cerr);
-    return ParsedArguments{std::nullopt, status == 0 ? kExitDone : kExitUsage};
+    std::string help = tool;
+    for (const CLI::App* command : {split, join, info}) {
+      if (command->parsed()) help += " " + command->get_name();
+    }
+    return usage_error(terminal, error.what(), help);
   }
 
   if (split->parsed()) request.command = Command::kSplit;
   if (join->parsed()) request.command = Command::kJoin;
   if (info->parsed()) request.command = Command::kInfo;
+  if (auto message = cannot_open(request.file)) {
+    terminal.write_line(*message);
+    return ParsedArguments{std::nullopt, kExitRefused};
+  }
   if (request.command != Command::kSplit) request.file = *first_split_file_of(request.file);
   if (!to.empty()) request.to = to;
   return ParsedArguments{request, kExitDone};

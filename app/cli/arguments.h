@@ -48,9 +48,12 @@ struct ParsedArguments {
   int exit_status = 0;                // when there is nothing to run
 };
 
+class Terminal;
+
 // Parses ARGV. Help and the version are printed to standard output (status
-// 0), a usage error to standard error (status 2).
-ParsedArguments parse_arguments(int argc, const char* const* argv);
+// 0), a usage error to TERMINAL (status 2); an input file that cannot be
+// opened is "cannot open 'FILE': <reason>" (status 1).
+ParsedArguments parse_arguments(int argc, const char* const* argv, Terminal& terminal);
 
 // The --size argument as the size option to select and the text for the
 // `size` box: a floppy preset (2.88M, 1.7M, 1.44M, 1.2M, 720K, 360K) or a

@@ -20,11 +20,11 @@ int run_cli(int argc, const char* const* argv) {
   platform::put_helpers_on_search_path(parvix::kHelperFolderFromExecutable);
   platform::settle_parvix_home();
 
-  const ParsedArguments parsed = parse_arguments(argc, argv);
+  Terminal terminal(stdin, stderr);
+  const ParsedArguments parsed = parse_arguments(argc, argv, terminal);
   if (!parsed.request) return parsed.exit_status;
   const CliRequest& request = *parsed.request;
 
-  Terminal terminal(stdin, stderr);
   // A join needs the set's first split file; info reports it missing.
   std::error_code ec;
   if (request.command == Command::kJoin && !std::filesystem::exists(request.file, ec)) {
@@ -37,6 +37,9 @@ int run_cli(int argc, const char* const* argv) {
   } catch (const UsageError& error) {
     print_note(terminal, error.what());
     return kExitUsage;
+  } catch (const NameNotStorable& error) {
+    print_note(terminal, error.what());
+    return kExitRefused;
   } catch (const platform::Error& error) {
     print_note(terminal, platform::error_box_text(error));
     return kExitRefused;

@@ -9,7 +9,7 @@
 namespace cli {
 
 void print_note(Terminal& terminal, std::string_view text) {
-  terminal.write_line(std::string(kToolName) + ": " + std::string(text));
+  terminal.write_line(text);
 }
 
 void end_before_writing(Terminal& terminal, std::string_view text) {

@@ -25,6 +25,13 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A file the run cannot take as it is (exit status 1): thrown before the
+// operation starts, nothing written.
+class NameNotStorable : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 inline constexpr std::string_view kToolName = "parvix-cli";
 
 void print_note(Terminal& terminal, std::string_view text);

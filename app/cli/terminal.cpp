@@ -1,11 +1,12 @@
 #include "app/cli/terminal.h"
 
 #include "engine/operation.h"
-#include "platform/number_text.h"
 
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
+#include <iterator>
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -16,13 +17,52 @@ namespace {
 // split file and a finished one are always drawn.
 constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
 
+constexpr std::string_view kLinePrefix = "parvix-cli: ";
+
+bool term_takes_control_sequences() {
+  const char* term = std::getenv("TERM");
+  return term != nullptr && *term != '\0' && std::string_view(term) != "dumb";
+}
+
 }  // namespace
+
+std::string tool_lines(std::string_view text) {
+  std::string lines;
+  for (;;) {
+    const auto end = text.find('\n');
+    lines += kLinePrefix;
+    lines += text.substr(0, end);
+    lines += '\n';
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
+std::string human_rate(double bytes_per_second) {
+  if (!(bytes_per_second >= 1000)) {
+    const double whole = bytes_per_second > 0 ? std::floor(bytes_per_second) : 0;
+    return std::to_string(static_cast<long long>(whole)) + " B/s";
+  }
+  static constexpr const char* kUnits[] = {"kB/s", "MB/s", "GB/s", "TB/s", "PB/s", "EB/s"};
+  std::size_t unit = 0;
+  double value = bytes_per_second / 1000;
+  // 999.96 kB/s would round to "1000.0 kB/s": that is 1.0 MB/s.
+  while (value >= 999.95 && unit + 1 < std::size(kUnits)) {
+    value /= 1000;
+    ++unit;
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f %s", value, kUnits[unit]);
+  return text;
+}
 
 Terminal::Terminal(std::FILE* input, std::FILE* output)
     : input_(input),
       output_(output),
       input_is_terminal_(isatty(fileno(input)) == 1),
-      output_is_terminal_(isatty(fileno(output)) == 1) {}
+      output_is_terminal_(isatty(fileno(output)) == 1),
+      output_takes_control_sequences_(output_is_terminal_ && term_takes_control_sequences()) {}
 
 void Terminal::write(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), output_);
@@ -30,13 +70,11 @@ void Terminal::write(std::string_view text) {
 }
 
 void Terminal::write_line(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), output_);
-  std::fputc('\n', output_);
-  std::fflush(output_);
+  write(tool_lines(text));
 }
 
 std::optional<std::string> Terminal::ask(std::string_view prompt) {
-  write(prompt);
+  write(std::string(kLinePrefix) + std::string(prompt));
   char* buffer = nullptr;
   std::size_t capacity = 0;
   const ssize_t length = getline(&buffer, &capacity, input_);
@@ -50,7 +88,7 @@ std::optional<std::string> Terminal::ask(std::string_view prompt) {
 }
 
 ProgressLine::ProgressLine(Terminal& terminal)
-    : terminal_(terminal), enabled_(terminal.output_is_terminal()) {}
+    : terminal_(terminal), enabled_(terminal.output_takes_control_sequences()) {}
 
 std::int64_t ProgressLine::bytes_moved(float fraction) const {
   return moved_before_piece_ + static_cast<std::int64_t>(std::llround(fraction * piece_length_));
@@ -90,10 +128,10 @@ void ProgressLine::show(const std::string& status, float fraction) {
 
 void ProgressLine::draw(const std::string& status, int percent) {
   const double seconds = std::chrono::duration<double>(Clock::now() - started_).count();
-  std::string line = "\r\x1b[K" + status + "  " + std::to_string(percent) + "%";
+  std::string line =
+      "\r\x1b[K" + std::string(kLinePrefix) + status + "  " + std::to_string(percent) + "%";
   const auto bytes = bytes_moved(last_fraction_) - bytes_at_start_;
-  if (seconds > 0 && bytes > 0)
-    line += "  " + platform::grouped(static_cast<double>(bytes) / seconds) + " bytes/s";
+  if (seconds > 0 && bytes > 0) line += "  " + human_rate(static_cast<double>(bytes) / seconds);
   terminal_.write(line);
   drawn_ = true;
 }

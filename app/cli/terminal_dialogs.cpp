@@ -189,7 +189,7 @@ std::string TerminalDialogs::input_box(const std::string& prompt, const std::str
 }
 
 void TerminalDialogs::beep() {
-  if (terminal_.output_is_terminal()) terminal_.write("\a");
+  if (terminal_.output_takes_control_sequences()) terminal_.write("\a");
 }
 
 }  // namespace cli

@@ -39,7 +39,7 @@ TEST_F(AnySplitFileTest, JoinFromTheLastSplitFileRebuildsTheFile) {
   make_dir("c:\\back");
   const CliRun run = cli({"join", arg("c:\\out\\data.003"), "--to", arg("c:\\back")});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_TRUE(has_line(run.err, "Join Finished: File \"data.bin\" was created in \"c:\\back\""))
+  EXPECT_TRUE(said(run.err, "Join Finished: File \"data.bin\" was created in \"c:\\back\""))
       << run.err;
   EXPECT_EQ(read_file("c:\\back\\data.bin"), data_);
 }

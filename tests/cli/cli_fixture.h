@@ -37,6 +37,11 @@ class CliTest : public TempHome {
     const auto lines = lines_of(text);
     return std::find(lines.begin(), lines.end(), line) != lines.end();
   }
+  // True when the tool said LINE on standard error ERR: a line of its own,
+  // behind the tool's name ("parvix-cli: Split Finished: ...").
+  static bool said(const std::string& err, const std::string& line) {
+    return has_line(err, "parvix-cli: " + line);
+  }
 };
 
 }  // namespace testing_support

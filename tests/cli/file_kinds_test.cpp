@@ -39,7 +39,7 @@ TEST_P(CliFileKinds, RefusedAtOnceWithExitOne) {
   const CliRun run = cli(c.args);
 
   EXPECT_EQ(run.status, 1) << run.err;
-  EXPECT_TRUE(has_line(run.err, c.line)) << run.err;
+  EXPECT_TRUE(said(run.err, c.line)) << run.err;
   EXPECT_EQ(list_dir("c:\\out"), before);
   EXPECT_FALSE(fs::exists(host("c:\\nowhere.bin")));
 }

@@ -17,7 +17,7 @@ struct EraseCase {
   std::vector<std::string> flags;
   int status;
   std::vector<std::string> floppy_after;
-  std::string says;  // a line of standard error
+  std::string says;  // a line of standard error, after "parvix-cli: "
 };
 
 // Names the case in failure messages.
@@ -42,9 +42,9 @@ TEST_P(FloppyEraseTest, EraseOnlyWithItsFlag) {
     args.insert(args.end(), erase.flags.begin(), erase.flags.end());
     const CliRun run = cli(args);
     EXPECT_EQ(run.status, erase.status) << run.err;
-    EXPECT_TRUE(has_line(run.err, "Error!: Not enough disk space on drive: 'a:\\'")) << run.err;
-    EXPECT_TRUE(has_line(run.err, "Question: Erase ALL data on floppy disk?")) << run.err;
-    EXPECT_TRUE(has_line(run.err, erase.says)) << run.err;
+    EXPECT_TRUE(said(run.err, "Error!: Not enough disk space on drive: 'a:\\'")) << run.err;
+    EXPECT_TRUE(said(run.err, "Question: Erase ALL data on floppy disk?")) << run.err;
+    EXPECT_TRUE(said(run.err, erase.says)) << run.err;
     EXPECT_EQ(list_dir("a:\\"), erase.floppy_after);
     return true;
   });
@@ -52,17 +52,14 @@ TEST_P(FloppyEraseTest, EraseOnlyWithItsFlag) {
 
 INSTANTIATE_TEST_SUITE_P(
     Flags, FloppyEraseTest,
-    ::testing::Values(EraseCase{"erase_floppy",
-                                {"--erase-floppy"},
-                                0,
-                                {"data.001"},
-                                "Split Finished:  1 files were created in \"a:\\\""},
-                      // No, then "Try Another Disk?" answered No: nothing is erased or written.
-                      EraseCase{"no_flag",
-                                {},
-                                1,
-                                {"old.bin"},
-                                "parvix-cli: the floppy is erased only with --erase-floppy"}),
+    ::testing::Values(
+        EraseCase{"erase_floppy",
+                  {"--erase-floppy"},
+                  0,
+                  {"data.001"},
+                  "Split Finished:  1 files were created in \"a:\\\""},
+        // No, then "Try Another Disk?" answered No: nothing is erased or written.
+        EraseCase{"no_flag", {}, 1, {"old.bin"}, "the floppy is erased only with --erase-floppy"}),
     [](const auto& row) { return std::string(row.param.label); });
 
 }  // namespace

@@ -42,11 +42,11 @@ TEST_F(FloppyGuardTest, NoEraseOfADiskHoldingTheSource) {
     const CliRun run = cli({"split", (media / "big.bin").string(), "--to", floppy.string(),
                             "--size", "720K", "--yes", "--erase-floppy"});
     EXPECT_EQ(run.status, 1) << run.err;
-    EXPECT_TRUE(has_line(run.err,
-                         "Warning: The floppy in drive 'a:\\' is not erased: it holds "
-                         "'c:\\media\\floppy\\big.bin', which this split still needs."))
+    EXPECT_TRUE(said(run.err,
+                     "Warning: The floppy in drive 'a:\\' is not erased: it holds "
+                     "'c:\\media\\floppy\\big.bin', which this split still needs."))
         << run.err;
-    EXPECT_FALSE(has_line(run.err, "Question: Erase ALL data on floppy disk?")) << run.err;
+    EXPECT_FALSE(said(run.err, "Question: Erase ALL data on floppy disk?")) << run.err;
     EXPECT_EQ(read_file("c:\\media\\floppy\\big.bin"), source);
     EXPECT_EQ(list_dir("a:\\"), std::vector<std::string>{"big.bin"});
   });
@@ -65,9 +65,9 @@ TEST_F(FloppyGuardTest, NoJoinOntoTheFloppyTheSetComesFrom) {
     const CliRun run =
         cli({"join", (floppy / "data.001").string(), "--to", elsewhere.string(), "--yes"});
     EXPECT_EQ(run.status, 1) << run.err;
-    EXPECT_TRUE(has_line(run.err,
-                         "Error!: The destination 'c:\\elsewhere' is on the floppy the split "
-                         "files come from. Choose another destination."))
+    EXPECT_TRUE(said(run.err,
+                     "Error!: The destination 'c:\\elsewhere' is on the floppy the split "
+                     "files come from. Choose another destination."))
         << run.err;
     EXPECT_EQ(list_dir("a:\\"), std::vector<std::string>{"data.001"});
     EXPECT_EQ(read_file("a:\\data.001"), read_file("c:\\out\\data.001"));

@@ -234,7 +234,7 @@ TEST_P(InfoAndJoin, AgreeOnWhatIsComplete) {
     EXPECT_EQ(snapshot("c:\\set"), left);
   } else {
     EXPECT_EQ(snapshot("c:\\set"), set_before);
-    EXPECT_TRUE(has_line(join.err, GetParam().refusal)) << join.err;
+    EXPECT_TRUE(said(join.err, GetParam().refusal)) << join.err;
     EXPECT_EQ(read_file("c:\\out\\data.bin"), "the user's older file");
   }
   EXPECT_EQ(list_dir("c:\\out"), std::vector<std::string>{"data.bin"});

@@ -69,9 +69,9 @@ TEST_F(KeepsData, ASetAnotherRunWritesIsRefusedAtOnce) {
   const CliRun run = cli({"split", "data.bin", "--to", "../out", "--size", "10KB", "--yes"});
 
   EXPECT_EQ(run.status, 1) << run.err;
-  EXPECT_TRUE(has_line(run.err,
-                       "Error!: 'c:\\out\\data.001' is being written by another run of "
-                       "Parvix."))
+  EXPECT_TRUE(said(run.err,
+                   "Error!: 'c:\\out\\data.001' is being written by another run of "
+                   "Parvix."))
       << run.err;
   EXPECT_TRUE(list_dir("c:\\out").empty());
   EXPECT_TRUE(read_file("c:\\src\\data.bin") == source);
@@ -88,8 +88,8 @@ TEST_F(KeepsData, AnErrorIsFollowedByTheFileAndStep) {
 
   EXPECT_EQ(run.status, 1) << run.err;
   const auto lines = lines_of(run.err);
-  const auto box =
-      std::find(lines.begin(), lines.end(), "ERROR!: Error # 75 : Path/File access error.");
+  const auto box = std::find(lines.begin(), lines.end(),
+                             "parvix-cli: ERROR!: Error # 75 : Path/File access error.");
   ASSERT_NE(box, lines.end()) << run.err;
   ASSERT_NE(box + 1, lines.end()) << run.err;
   EXPECT_EQ(*(box + 1), "parvix-cli: Opening 'c:\\out\\data.001' failed.");

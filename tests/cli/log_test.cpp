@@ -29,7 +29,7 @@ TEST_F(CliTest, LogHoldsTheLinesOfTheLastRunStartedWithLog) {
       cli({"split", "data.bin", "--to", "../out", "--size", "10KB", "--yes", "--log"});
   ASSERT_EQ(split.status, 0) << split.err;
   EXPECT_TRUE(
-      has_line(split.err, "Parvix for Windows 95: Logging into file: 'c:\\src\\wparvix95.log'"));
+      said(split.err, "Parvix for Windows 95: Logging into file: 'c:\\src\\wparvix95.log'"));
   EXPECT_EQ(
       log_lines(read_file("c:\\src\\wparvix95.log")),
       (std::vector<std::string>{

@@ -47,7 +47,7 @@ TEST_F(QuestionTest, SplitQuestionIsAnsweredByTheFlagsOrEndsTheRunUnwritten) {
     // Lines on a standard input that is not a terminal answer nothing.
     const CliRun run = split(c.flags, "y\ny\n");
     EXPECT_EQ(run.status, c.status) << run.err;
-    EXPECT_TRUE(has_line(run.err, kSplitQuestion)) << run.err;
+    EXPECT_TRUE(said(run.err, kSplitQuestion)) << run.err;
     EXPECT_EQ(list_dir("c:\\out").size(), c.files_written);
   }
 }
@@ -55,9 +55,9 @@ TEST_F(QuestionTest, SplitQuestionIsAnsweredByTheFlagsOrEndsTheRunUnwritten) {
 TEST_F(QuestionTest, UnansweredQuestionSaysWhichFlagsAnswerIt) {
   const CliRun run = split({});
   EXPECT_EQ(run.status, 2);
-  EXPECT_TRUE(has_line(run.err,
-                       "parvix-cli: nobody can answer \"Split files?\" here: give --yes "
-                       "or --no; nothing is written"))
+  EXPECT_TRUE(said(run.err,
+                   "nobody can answer \"Split files?\" here: give --yes "
+                   "or --no; nothing is written"))
       << run.err;
 }
 
@@ -70,9 +70,9 @@ TEST_F(QuestionTest, YesAlsoAnswersReplaceThemForAnOldSetInTheWay) {
 
   const CliRun run = split({"--yes"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_TRUE(has_line(run.err,
-                       "Split files?: Split files 'data.001' and on already exist in "
-                       "'c:\\out'. Replace them?"))
+  EXPECT_TRUE(said(run.err,
+                   "Split files?: Split files 'data.001' and on already exist in "
+                   "'c:\\out'. Replace them?"))
       << run.err;
   // The stale fourth piece could not join with the new set.
   EXPECT_EQ(list_dir("c:\\out"), (std::vector<std::string>{"data.001", "data.002", "data.003"}));
@@ -99,9 +99,9 @@ TEST_F(QuestionTest, OverwriteQuestionKeepsTheOldFileUnlessAnsweredYes) {
     args.insert(args.end(), c.flags.begin(), c.flags.end());
     const CliRun run = cli(args, "", "c:\\out");
     EXPECT_EQ(run.status, c.status) << run.err;
-    EXPECT_TRUE(has_line(run.err,
-                         "Overwrite file: File 'c:\\back\\data.bin' already exists. "
-                         "Overwrite it? "))
+    EXPECT_TRUE(said(run.err,
+                     "Overwrite file: File 'c:\\back\\data.bin' already exists. "
+                     "Overwrite it? "))
         << run.err;
     EXPECT_EQ(read_file("c:\\back\\data.bin"),
               c.replaced ? data_ : "an older file, longer than nothing");
@@ -119,11 +119,11 @@ TEST_F(QuestionTest, RawJoinWithoutAUsableNameEndsBeforeWritingAnything) {
   const Case cases[] = {
       {"no --name",
        {},
-       "parvix-cli: the join needs a name for the file it rebuilds: give --name "
+       "the join needs a name for the file it rebuilds: give --name "
        "NAME; nothing is written"},
       {"a name that names no file",
        {"--name", ".."},
-       "parvix-cli: the name '..' cannot name the rebuilt file; nothing is written"},
+       "the name '..' cannot name the rebuilt file; nothing is written"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -131,8 +131,8 @@ TEST_F(QuestionTest, RawJoinWithoutAUsableNameEndsBeforeWritingAnything) {
     args.insert(args.end(), c.flags.begin(), c.flags.end());
     const CliRun run = cli(args, "typed.bin\n", "c:\\out");
     EXPECT_EQ(run.status, 2) << run.err;
-    EXPECT_TRUE(has_line(run.err, "Original Filename: Enter the original filename: ")) << run.err;
-    EXPECT_TRUE(has_line(run.err, c.says)) << run.err;
+    EXPECT_TRUE(said(run.err, "Original Filename: Enter the original filename: ")) << run.err;
+    EXPECT_TRUE(said(run.err, c.says)) << run.err;
     EXPECT_TRUE(list_dir("c:\\back").empty());
   }
   EXPECT_EQ(list_dir("c:\\out"),
@@ -144,17 +144,17 @@ TEST_F(QuestionTest, DiskPromptsAreAnsweredCancel) {
   const auto floppy = add_drive('a');
   const CliRun split_run = split({"--yes"}, "", floppy.string());
   EXPECT_EQ(split_run.status, 1) << split_run.err;
-  EXPECT_TRUE(has_line(split_run.err, "Split files?: You will need  3 formatted disks. Continue?"));
-  EXPECT_TRUE(has_line(split_run.err, "Insert New Disk: Please insert next disk in drive 'a:\\'"));
-  EXPECT_TRUE(has_line(split_run.err, "ERROR: Split Operation Canceled."));
+  EXPECT_TRUE(said(split_run.err, "Split files?: You will need  3 formatted disks. Continue?"));
+  EXPECT_TRUE(said(split_run.err, "Insert New Disk: Please insert next disk in drive 'a:\\'"));
+  EXPECT_TRUE(said(split_run.err, "ERROR: Split Operation Canceled."));
   EXPECT_EQ(list_dir("a:\\"), (std::vector<std::string>{"data.001"}));
 
   // The first disk of the set, joined from the floppy.
   make_dir("c:\\back");
   const CliRun join_run = run_cli({"join", "data.001", "--to", arg("c:\\back")}, floppy);
   EXPECT_EQ(join_run.status, 1) << join_run.err;
-  EXPECT_TRUE(has_line(join_run.err, "Insert Next Disk: Please insert next disk in drive 'a:\\'"));
-  EXPECT_TRUE(has_line(join_run.err, "ERROR: Join Operation Canceled."));
+  EXPECT_TRUE(said(join_run.err, "Insert Next Disk: Please insert next disk in drive 'a:\\'"));
+  EXPECT_TRUE(said(join_run.err, "ERROR: Join Operation Canceled."));
 }
 
 }  // namespace

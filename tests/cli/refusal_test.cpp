@@ -42,7 +42,7 @@ TEST_P(SplitRefusalTest, ShowsTheWindowsMessageAndWritesNothing) {
   write_random_file("c:\\src\\data.bin", refusal.bytes);
   const CliRun run = cli({"split", "data.bin", "--to", "../out", "--size", refusal.size});
   EXPECT_EQ(run.status, 1) << run.err;
-  EXPECT_TRUE(has_line(run.err, refusal.line)) << run.err;
+  EXPECT_TRUE(said(run.err, refusal.line)) << run.err;
   EXPECT_TRUE(list_dir("c:\\out").empty());
 }
 
@@ -81,9 +81,8 @@ TEST_F(CliTest, UsageErrorsEndWithStatusTwoBeforeAnythingIsWritten) {
     std::string says;  // part of what standard error says
   };
   const Usage cases[] = {
-      {"no command", {}, "subcommand is required"},
+      {"no command", {}, "a command is required"},
       {"split without a file", {"split"}, "FILE is required"},
-      {"missing file", {"split", "nothing.bin", "--yes"}, "nothing.bin"},
       {"size in no accepted form", {"split", "data.bin", "--size", "3M", "--yes"}, "--size takes"},
       {"size without a number", {"split", "data.bin", "--size", "MEG", "--yes"}, "--size takes"},
       {"yes and no together", {"split", "data.bin", "--yes", "--no"}, "--no"},
@@ -98,7 +97,7 @@ TEST_F(CliTest, UsageErrorsEndWithStatusTwoBeforeAnythingIsWritten) {
       {"number 000", {"info", "data.000"}, "is not a split file"},
       {"number of two digits", {"info", "data.01"}, "is not a split file"},
       {"number with a leading zero past three digits", {"info", "data.0001"}, "is not a split"},
-      {"unknown option", {"join", "data.001", "--size", "1.44M"}, "--size"},
+      {"unknown option", {"join", "data.001", "--size", "1.44M"}, "unrecognized option '--size'"},
   };
   for (const Usage& usage : cases) {
     SCOPED_TRACE(usage.label);

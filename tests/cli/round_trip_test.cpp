@@ -36,8 +36,8 @@ TEST_P(RoundTripTest, JoinRebuildsTheFileTheSplitCut) {
   if (trip.raw) split_args.push_back("--raw");
   const CliRun split = cli(split_args);
   ASSERT_EQ(split.status, 0) << split.err;
-  EXPECT_TRUE(has_line(split.err, "Split Finished:  " + std::to_string(trip.pieces) +
-                                      " files were created in \"c:\\out\""))
+  EXPECT_TRUE(said(split.err, "Split Finished:  " + std::to_string(trip.pieces) +
+                                  " files were created in \"c:\\out\""))
       << split.err;
   // Standard error is a pipe here: no progress line.
   EXPECT_EQ(split.err.find('%'), std::string::npos) << split.err;
@@ -48,7 +48,7 @@ TEST_P(RoundTripTest, JoinRebuildsTheFileTheSplitCut) {
   const CliRun join = cli(join_args, "", "c:\\out");
   ASSERT_EQ(join.status, 0) << join.err;
   EXPECT_TRUE(
-      has_line(join.err, "Join Finished: File \"" + trip.name + "\" was created in \"c:\\back\""))
+      said(join.err, "Join Finished: File \"" + trip.name + "\" was created in \"c:\\back\""))
       << join.err;
   EXPECT_EQ(read_file("c:\\back\\" + trip.name), data);
 }
@@ -62,6 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
         // The set of a name that begins with "." is .001, .002, ...
         RoundTrip{"empty_base_name", ".profile", 25'000, "10KB", false, ".001", 3},
         RoundTrip{"raw", "data.bin", 25'000, "10KB", true, "data.001", 3},
+        // Names are bytes: one in the code page and beyond it comes back as
+        // it was.
+        RoundTrip{"name_in_and_beyond_the_code_page", "\xc3\xbf\xe6\x97\xa5.bin", 25'000, "10KB",
+                  false, "\xc3\xbf\xe6\x97\xa5.001", 3},
         // Planned three, but the data fill two: the empty third is never made.
         RoundTrip{"raw_whole_pieces", "blocks.dat", 20'480, "10KB", true, "blocks.001", 2}),
     [](const auto& row) { return std::string(row.param.label); });

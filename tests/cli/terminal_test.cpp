@@ -1,9 +1,13 @@
 // On a terminal: the questions no flag answers are asked there, and a
-// progress line shows while data moves.
+// progress line shows while data moves, on a terminal that takes control
+// sequences (TERM set and not "dumb").
 
 #include "tests/cli/cli_fixture.h"
 
 #include <gtest/gtest.h>
+#include <optional>
+#include <regex>
+#include <stdlib.h>
 
 namespace testing_support {
 namespace {
@@ -14,6 +18,15 @@ class TerminalTest : public CliTest {
     CliTest::SetUp();
     data_ = random_bytes(25'000, 9);
     write_file("c:\\src\\data.bin", data_);
+    if (const char* term = getenv("TERM")) saved_term_ = term;
+    setenv("TERM", "xterm", 1);
+  }
+  void TearDown() override {
+    if (saved_term_)
+      setenv("TERM", saved_term_->c_str(), 1);
+    else
+      unsetenv("TERM");
+    CliTest::TearDown();
   }
 
   TerminalRun split(const std::string& typed, std::vector<std::string> extra = {}) {
@@ -31,6 +44,7 @@ class TerminalTest : public CliTest {
   }
 
   std::string data_;
+  std::optional<std::string> saved_term_;
 };
 
 TEST_F(TerminalTest, SplitQuestionIsAskedUntilAButtonIsNamed) {
@@ -55,7 +69,7 @@ TEST_F(TerminalTest, SplitQuestionIsAskedUntilAButtonIsNamed) {
                               "bytes each?"),
               std::string::npos)
         << run.screen;
-    EXPECT_EQ(count(run.screen, "Yes/No [Yes]? "), c.prompts) << run.screen;
+    EXPECT_EQ(count(run.screen, "parvix-cli: Yes/No [Yes]? "), c.prompts) << run.screen;
     EXPECT_EQ(list_dir("c:\\out").size(), c.files_written);
   }
 }
@@ -64,22 +78,45 @@ TEST_F(TerminalTest, ProgressLineShowsPiecePercentageAndRate) {
   const TerminalRun run = split("y\n");
   ASSERT_EQ(run.status, 0) << run.screen;
   for (const std::string piece : {"1 of  3", "2 of  3", "3 of  3"})
-    EXPECT_NE(run.screen.find("\x1b[KWriting file:  " + piece + "  100%  "), std::string::npos)
+    EXPECT_NE(run.screen.find("\x1b[Kparvix-cli: Writing file:  " + piece + "  100%  "),
+              std::string::npos)
         << piece << " in\n"
         << run.screen;
   // The first block of a 10,240-byte split file is 49 % of it.
-  EXPECT_NE(run.screen.find("\x1b[KWriting file:  1 of  3  49%"), std::string::npos) << run.screen;
-  EXPECT_NE(run.screen.find(" bytes/s"), std::string::npos);
-  // The line is gone before the final box.
-  EXPECT_NE(run.screen.find("\r\x1b[KSplit Finished:  3 files were created"), std::string::npos)
+  EXPECT_NE(run.screen.find("\x1b[Kparvix-cli: Writing file:  1 of  3  49%"), std::string::npos)
       << run.screen;
+  // The rate in ISO units with one decimal ("12.3 MB/s"), or whole bytes.
+  EXPECT_TRUE(std::regex_search(run.screen, std::regex("%  ([0-9]+\\.[0-9] [kMGTPE]|[0-9]+ )B/s")))
+      << run.screen;
+  // The line is gone before the final box.
+  EXPECT_NE(run.screen.find("\r\x1b[Kparvix-cli: Split Finished:  3 files were created"),
+            std::string::npos)
+      << run.screen;
+}
+
+// A terminal that takes no control sequences gets plain lines: no progress
+// line, no bell, nothing but the boxes and the questions.
+TEST_F(TerminalTest, DumbOrUnknownTerminalGetsNoControlSequences) {
+  for (const char* term : {"dumb", ""}) {
+    SCOPED_TRACE(term);
+    for (const auto& name : list_dir("c:\\out")) std::filesystem::remove(host("c:\\out\\" + name));
+    setenv("TERM", term, 1);
+    const TerminalRun run = split("y\n");
+    EXPECT_EQ(run.status, 0) << run.screen;
+    EXPECT_EQ(run.screen.find('\x1b'), std::string::npos) << run.screen;
+    EXPECT_EQ(run.screen.find('\a'), std::string::npos) << run.screen;
+    EXPECT_EQ(run.screen.find("Writing file:"), std::string::npos) << run.screen;
+    EXPECT_NE(run.screen.find("parvix-cli: Split Finished:  3 files were created"),
+              std::string::npos)
+        << run.screen;
+  }
 }
 
 TEST_F(TerminalTest, DiskPromptIsAskedAndOkGoesOn) {
   const auto floppy = add_drive('a');
   const TerminalRun run = split("ok\nOK\n", {"--yes", "--to", floppy.string()});
   EXPECT_EQ(run.status, 0) << run.screen;
-  EXPECT_EQ(count(run.screen, "OK/Cancel [OK]? "), 2u) << run.screen;
+  EXPECT_EQ(count(run.screen, "parvix-cli: OK/Cancel [OK]? "), 2u) << run.screen;
   EXPECT_EQ(list_dir("a:\\"), (std::vector<std::string>{"data.001", "data.002", "data.003"}));
 }
 
@@ -90,7 +127,7 @@ TEST_F(TerminalTest, RawJoinAsksForTheNameUntilOneIsTyped) {
   const TerminalRun run = run_cli_on_terminal({"join", "data.001", "--to", arg("c:\\back")},
                                               host("c:\\out"), "\ntyped.bin\n");
   EXPECT_EQ(run.status, 0) << run.screen;
-  EXPECT_EQ(count(run.screen, "Original Filename: Enter the original filename: "), 2u)
+  EXPECT_EQ(count(run.screen, "parvix-cli: Original Filename: Enter the original filename: "), 2u)
       << run.screen;
   EXPECT_EQ(read_file("c:\\back\\typed.bin"), data_);
 }

@@ -24,13 +24,14 @@ export PATH=/usr/bin:/bin
 
 # The installed tree holds what a desktop expects.
 for file in bin/parvix bin/parvix-cli libexec/parvix/deltree \
-  share/applications/parvix.desktop share/metainfo/org.parvix.parvix.metainfo.xml \
+  share/applications/org.parvix.parvix.desktop share/metainfo/org.parvix.parvix.metainfo.xml \
   share/icons/hicolor/scalable/apps/parvix.svg share/icons/hicolor/48x48/apps/parvix.png \
   share/man/man1/parvix.1.gz share/man/man1/parvix-cli.1.gz \
-  share/bash-completion/completions/parvix-cli share/doc/parvix/copyright; do
+  share/bash-completion/completions/parvix-cli share/doc/parvix/copyright \
+  share/doc/parvix/README.md share/doc/parvix/cli.md share/doc/parvix/changelog.gz; do
   [ -s "$installed/$file" ] || fail "$file is not installed"
 done
-grep -qx "Exec=parvix" "$installed/share/applications/parvix.desktop" ||
+grep -qx "Exec=parvix" "$installed/share/applications/org.parvix.parvix.desktop" ||
   fail "the desktop entry does not start parvix"
 
 cli=$installed/bin/parvix-cli
@@ -39,6 +40,12 @@ work=$tmp/work
 mkdir -p "$work/pieces" "$work/back" "$PARVIX_HOME"
 
 [ "$("$cli" --version)" = "parvix-cli $version" ] || fail "--version: $("$cli" --version)"
+# Stripped, as a distribution ships them.
+for program in bin/parvix bin/parvix-cli libexec/parvix/deltree; do
+  if readelf -S "$installed/$program" | grep -q '\.debug_info'; then
+    fail "$program is not stripped"
+  fi
+done
 
 # Split, info from any split file, join from another, and compare.
 head -c 3000000 /dev/urandom >"$work/data.bin"
@@ -61,7 +68,7 @@ head -c 1000000 /dev/urandom >"$tmp/floppy/old.bin"
 head -c 730062 /dev/urandom >"$work/small.bin"
 "$cli" split "$work/small.bin" --to "$tmp/floppy" --size 720K --yes --erase-floppy 2>"$tmp/err" ||
   fail "split onto the floppy: $(cat "$tmp/err")"
-grep -qx 'Split Finished:  1 files were created in "a:\\"' "$tmp/err" || fail "floppy: $(cat "$tmp/err")"
+grep -qx 'parvix-cli: Split Finished:  1 files were created in "a:\\"' "$tmp/err" || fail "floppy: $(cat "$tmp/err")"
 [ "$(ls "$tmp/floppy")" = "small.001" ] || fail "floppy holds: $(ls "$tmp/floppy")"
 
 # The window starts from the installed tree and paints itself. The minimal

@@ -18,7 +18,7 @@ case "$tmp/" in "$source"/* | "$build"/*)
   ;;
 esac
 
-DESTDIR="$tmp/destdir" cmake --install "$build" --prefix /usr >/dev/null
+DESTDIR="$tmp/destdir" cmake --install "$build" --prefix /usr --strip >/dev/null
 # Moved after install: the programs must find their helpers relative to
 # themselves, not at the prefix they were installed for.
 mv "$tmp/destdir/usr" "$tmp/installed"

@@ -9,7 +9,9 @@
 
 #include <unistd.h>
 
+#include <optional>
 #include <stdlib.h>
+#include <string>
 
 namespace {
 
@@ -44,18 +46,51 @@ TEST_F(HomeSetupTest, ARelativeHomeStaysWhereItWasAtStartUp) {
   }
 }
 
-TEST_F(HomeSetupTest, TheDefaultHomeIsMadeAbsoluteToo) {
+// Without PARVIX_HOME the home is parvix in the user's configuration
+// folder; settling it names it and makes nothing (--version and --help of
+// the programs leave no trace).
+TEST_F(HomeSetupTest, TheDefaultHomeFollowsXdgConfigHomeAndIsMadeAbsolute) {
   ASSERT_EQ(chdir(root_.c_str()), 0);
-  const char* saved = getenv("HOME");
-  const std::string saved_home = saved ? saved : "";
-  unsetenv("PARVIX_HOME");
-  setenv("HOME", "user", 1);
-  platform::settle_parvix_home();
-  setenv("HOME", saved_home.c_str(), 1);
-  const char* settled = getenv("PARVIX_HOME");
-  ASSERT_NE(settled, nullptr);
-  EXPECT_EQ(fs::path(settled), root_ / "user" / ".config" / "parvix");
-  EXPECT_TRUE(fs::is_directory(root_ / "user" / ".config" / "parvix" / "drives"));
+  const auto saved = [](const char* name) -> std::optional<std::string> {
+    const char* value = getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+  };
+  const auto restore = [](const char* name, const std::optional<std::string>& value) {
+    if (value)
+      setenv(name, value->c_str(), 1);
+    else
+      unsetenv(name);
+  };
+  const auto saved_home = saved("HOME");
+  const auto saved_config = saved("XDG_CONFIG_HOME");
+  const struct {
+    const char* label;
+    std::optional<std::string> config;  // XDG_CONFIG_HOME; nullopt: unset
+    fs::path expected;
+  } cases[] = {
+      {"unset", std::nullopt, root_ / "user" / ".config" / "parvix"},
+      {"empty", "", root_ / "user" / ".config" / "parvix"},
+      {"relative, so ignored", "conf", root_ / "user" / ".config" / "parvix"},
+      {"absolute", (root_ / "xdg").string(), root_ / "xdg" / "parvix"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    unsetenv("PARVIX_HOME");
+    setenv("HOME", "user", 1);
+    restore("XDG_CONFIG_HOME", c.config);
+    platform::settle_parvix_home();
+    restore("HOME", saved_home);
+    restore("XDG_CONFIG_HOME", saved_config);
+    const char* settled = getenv("PARVIX_HOME");
+    ASSERT_NE(settled, nullptr);
+    EXPECT_EQ(fs::path(settled), c.expected);
+    EXPECT_FALSE(fs::exists(c.expected));
+  }
+  // PARVIX_HOME comes first.
+  setenv("PARVIX_HOME", (root_ / "own").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (root_ / "xdg").c_str(), 1);
+  EXPECT_EQ(platform::parvix_home_named(), root_ / "own");
+  restore("XDG_CONFIG_HOME", saved_config);
 }
 
 }  // namespace
