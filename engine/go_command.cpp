@@ -2,6 +2,7 @@
 
 #include "engine/join.h"
 #include "engine/split.h"
+#include "platform/drive_map.h"
 
 namespace engine {
 
@@ -13,6 +14,8 @@ void GoCommand::run() {
     ~Guard() { flag = false; }
   } guard{running_};
 
+  // Each drive's link is read once for the run, not for every path.
+  const platform::DriveMapHold drive_map;
   Operation operation(services_);
   try {
     if (services_.window.split_chosen()) run_split(operation);
