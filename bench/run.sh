@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Times parvix-cli split and join against coreutils split and cat on the same
-# files, alternating A B A B, and writes the table of medians to
-# bench/results.md. The output of every run is checked: each split file's
-# data (header record removed) equals the peer's piece of the same number,
+# files, and the split and join with checksums against one hash of the file
+# (openssl dgst -sha256) and against the route by hand (split, then sha256sum
+# of the pieces and of the file), alternating A B A B; prints one line per
+# row with its ratio and its target, ends with the count of rows past their
+# target, and writes the table of medians to bench/results.md. The output of
+# every run is checked: each split file's data (header record removed)
+# equals the peer's piece of the same number, every checksum file checks,
 # and every joined file equals the source.
 #
 #   bench/run.sh [BUILD_DIR]     (make bench)
-# Environment: RUNS (default 5), SIZES_MIB (default "256 1024"), PLACES
+# Environment: RUNS (default 7), SIZES_MIB (default "256 1024"), PLACES
 # (default "disk tmpfs": a folder beside the build, and /dev/shm when present).
 set -euo pipefail
 
@@ -14,11 +18,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build}" && pwd)
 cli="$build/app/parvix-cli"
 window_bench="$build/bench/window_bench"
-runs=${RUNS:-5}
+runs=${RUNS:-7}
 sizes=${SIZES_MIB:-"256 1024"}
 where=${PLACES:-"disk tmpfs"}
 [ -x "$cli" ] || { echo "missing $cli: run make build first" >&2; exit 2; }
 [ -x /usr/bin/time ] || { echo "missing /usr/bin/time (package time)" >&2; exit 2; }
+command -v openssl >/dev/null || { echo "missing openssl (package openssl)" >&2; exit 2; }
 [ "$runs" -ge 1 ] 2>/dev/null || { echo "RUNS must be a positive number" >&2; exit 2; }
 
 # The bench's own drive map: c: is the host root, so host paths map one to one.
@@ -33,6 +38,8 @@ cleanup() { rm -rf "${places[@]}" "$PARVIX_HOME"; }
 trap cleanup EXIT
 
 load_at_start=$(cut -d' ' -f1-3 /proc/loadavg)
+started=$(date +%s)
+echo "load average at start: $load_at_start ($(nproc) cores)" >&2
 # One row per operation: place|operation|MiB|target|parvix wall|peer wall|
 # parvix cpu|peer cpu|parvix rss|peer rss (medians of seconds, largest KiB).
 rows=()
@@ -80,25 +87,44 @@ new_series() {
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { m = int((NR + 1) / 2); if (NR % 2) print v[m]; else printf "%.3f\n", (v[m] + v[m + 1]) / 2 }'; }
 max_of() { printf '%s\n' "$@" | sort -g | tail -n 1; }
 
-# The targets: on the disk split <= 0.8 x split and join <= 1.0 x cat, on
-# tmpfs both <= 1.1 x; the window <= 1.2 x the CLI.
+# The targets, on the disk and on tmpfs alike: split <= 0.85 x split, join
+# <= 1.0 x cat; with checksums <= 1.3 x one hash of the file; against the
+# route by hand <= 1.0; the window <= 1.2 x the CLI.
 target_for() {
-  local operation=$1
-  case "$operation" in window*) echo 1.2; return ;; esac
-  case "$operation" in *checksums*) echo 1.3; return ;; esac
-  case "$place" in
-    /dev/shm*) echo 1.1 ;;
-    *) case "$operation" in split*) echo 0.8 ;; *) echo 1.0 ;; esac ;;
+  case "$1" in
+    window*) echo 1.2 ;;
+    *"(peer: openssl dgst)"*) echo 1.3 ;;
+    *"(peer: split + sha256sum)"*) echo 1.0 ;;
+    split*) echo 0.85 ;;
+    *) echo 1.0 ;;
   esac
 }
 
-# add_row OPERATION MIB OURS PEER [PEER_RSS]: the medians of two series.
+# add_row OPERATION MIB OURS PEER [PEER_RSS]: the medians of two series, as
+# one row; its target follows from OPERATION (target_for). A new kind of row
+# needs its series measured alternately, its outputs checked, and this call.
 add_row() {
   local operation=$1 size=$2
   local -n ours_wall="$3_wall" ours_cpu="$3_cpu" ours_rss="$3_rss"
   local -n peer_wall="$4_wall" peer_cpu="$4_cpu" peer_rss="$4_rss"
   local peer_memory=${5:-$(max_of "${peer_rss[@]}")}
   rows+=("$place|$operation|$size|$(target_for "$operation")|$(median "${ours_wall[@]}")|$(median "${peer_wall[@]}")|$(median "${ours_cpu[@]}")|$(median "${peer_cpu[@]}")|$(max_of "${ours_rss[@]}")|$peer_memory")
+  row_line "${rows[-1]}" >&2
+}
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
+place_name() { case $1 in /dev/shm*) echo tmpfs ;; *) echo disk ;; esac; }
+# past TARGET RATIO: true when the ratio misses its target.
+past() { awk -v r="$2" -v t="$1" 'BEGIN { exit !(r == "-" || r > t) }'; }
+
+# row_line ROW: the row as one line, its ratio against its target.
+row_line() {
+  local at op size target wall_a wall_b rest verdict r
+  IFS='|' read -r at op size target wall_a wall_b rest <<<"$1"
+  r=$(ratio "$wall_a" "$wall_b")
+  if past "$target" "$r"; then verdict="PAST TARGET"; else verdict=ok; fi
+  printf '%-5s %-48s %5s MiB  %7s s / %7s s = %5sx  target <= %sx  %s\n' \
+    "$(place_name "$at")" "$op" "$size" "$wall_a" "$wall_b" "$r" "$target" "$verdict"
 }
 
 # check_split OURS THEIRS NAME SIZE: piece N of the parvix set holds the same
@@ -152,7 +178,7 @@ bench_size() {
     add_row "split $label" "$size_mib" split_ours split_peer
     add_row "join $label" "$size_mib" join_ours join_peer
     if [ -x "$window_bench" ]; then bench_window "$label" "$size_mib"; fi
-    if [ "$label" = "1.44M" ]; then bench_checksums "$label" "$size_mib"; fi
+    bench_checksums "$label" "$size_mib"
     rm -rf "$ours" "$theirs" "$joined"
     echo "done: $place $label $size_mib MiB" >&2
   done
@@ -187,33 +213,45 @@ bench_window() {
   add_row "window join $label (peer: cli)" "$size_mib" join_window join_cli "-"
 }
 
-# Split and join with the checksum file against the same without: the split
-# with --checksum against --no-checksum (its set checked by sha256sum), the
-# join of a set with its <base>.sha256 against the same set without it.
+# Split and join with the checksum file against one hash of the same file
+# (openssl dgst -sha256), and the split (1.44M only) against the route by
+# hand: coreutils split, then sha256sum of the pieces and of the file. The
+# three alternate. Needs the plain split set in $ours and the peer's pieces
+# in $theirs for the checks.
 bench_checksums() {
   local label=$1 size_mib=$2
-  local source="$place/data$size_mib.bin" name="data$size_mib.bin"
-  local with="$place/with" without="$place/without" joined="$place/joined" i
-  new_series split_sums split_plain join_sums join_plain
+  local source="$place/data$size_mib.bin" name="data$size_mib.bin" bytes=$((size_mib * 1024 * 1024))
+  local with="$place/with" route="$place/route" joined="$place/joined" i
+  local peer_bytes=1457614
+  [ "$label" = "100MEG" ] && peer_bytes=102400000
+  new_series split_sums hash_split join_sums hash_join route_sums
   for i in $(seq 1 "$runs"); do
-    rm -rf "$with" "$without" && mkdir -p "$with" "$without"
+    rm -rf "$with" && mkdir -p "$with"
     measure split_sums "$cli" split "$source" --to "$with" --size "$label" --yes --checksum
     (cd "$with" && sha256sum --quiet -c --ignore-missing "data$size_mib.sha256") \
       || { echo "checksum file does not check" >&2; exit 1; }
-    measure split_plain "$cli" split "$source" --to "$without" --size "$label" --yes --no-checksum
-    cmp -s <(cat "$with"/*.[0-9][0-9][0-9]) <(cat "$without"/*.[0-9][0-9][0-9]) \
-      || { echo "split files differ with checksums" >&2; exit 1; }
+    check_split "$with" "$theirs" "$name" "$bytes"
+    measure hash_split openssl dgst -sha256 "$source"
+    if [ "$label" = "1.44M" ]; then
+      rm -rf "$route" && mkdir -p "$route"
+      measure route_sums sh -c 'split -b "$1" -a 3 --numeric-suffixes=1 "$2" "$3/x" &&
+        cd "$3" && sha256sum x[0-9][0-9][0-9] "$2" >sums' sh "$peer_bytes" "$source" "$route"
+      (cd "$route" && sha256sum --quiet -c sums) || { echo "route sums do not check" >&2; exit 1; }
+      cmp -s <(cat "$route"/x[0-9][0-9][0-9]) "$source" || { echo "route pieces differ" >&2; exit 1; }
+    fi
   done
   for i in $(seq 1 "$runs"); do
     rm -rf "$joined" && mkdir -p "$joined"
     measure join_sums "$cli" join "$with/data$size_mib.001" --to "$joined" --yes
     check_join "$source" "$joined/$name"
-    measure join_plain "$cli" join "$without/data$size_mib.001" --to "$joined" --yes
-    check_join "$source" "$joined/$name"
+    measure hash_join openssl dgst -sha256 "$source"
   done
-  add_row "split $label with checksums (peer: without)" "$size_mib" split_sums split_plain
-  add_row "join $label with checksums (peer: without)" "$size_mib" join_sums join_plain
-  rm -rf "$with" "$without"
+  add_row "split $label with checksums (peer: openssl dgst)" "$size_mib" split_sums hash_split
+  add_row "join $label with checksums (peer: openssl dgst)" "$size_mib" join_sums hash_join
+  if [ "$label" = "1.44M" ]; then
+    add_row "split $label with checksums (peer: split + sha256sum)" "$size_mib" split_sums route_sums
+  fi
+  rm -rf "$with" "$route"
 }
 
 for place in "${places[@]}"; do
@@ -222,28 +260,34 @@ for place in "${places[@]}"; do
   rm -rf "$place"
 done
 
+missed=0
+for row in "${rows[@]}"; do
+  IFS='|' read -r _ _ _ target wall_a wall_b _ <<<"$row"
+  if past "$target" "$(ratio "$wall_a" "$wall_b")"; then missed=$((missed + 1)); fi
+done
+
 mib() { [ "$1" = "-" ] && echo "-" || awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
 
 {
   echo "# Benchmark: parvix-cli against coreutils"
   echo
   echo "- Date: $(date -u '+%Y-%m-%d %H:%M UTC')"
   echo "- Machine: $(uname -srm), $(nproc) cores, $(awk '/MemTotal/ { printf "%.0f GiB", $2 / 1048576 }' /proc/meminfo), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
-  echo "- Load average at start and end: $load_at_start / $(cut -d' ' -f1-3 /proc/loadavg)"
+  echo "- Load average at start and end: $load_at_start / $(cut -d' ' -f1-3 /proc/loadavg) (1, 5 and 15 minutes)"
+  echo "- Whole run: $(( ($(date +%s) - started + 30) / 60 )) minutes"
   echo "- File systems: $(df -T "$build" | awk 'NR == 2 { print $2 }') (beside the build), tmpfs (/dev/shm)"
-  echo "- Runs: $runs per row, alternating parvix and peer; medians of wall time (the targets) and of processor time (user + system); each run starts after a sync, outputs removed outside the timing; peak RSS is the largest of the runs."
-  echo "- Peers: \`split -b 1457614 -a 3 --numeric-suffixes=1\`, \`split -b 102400000 -a 3 --numeric-suffixes=1\`, \`cat pieces > out\`; window rows: \`parvix-cli\` on the same file; checksum rows (target 1.3): \`parvix-cli split --checksum\` against \`--no-checksum\`, and the join of that set with its \`.sha256\` against the same set without one."
+  echo "- Runs: $runs per row, alternating parvix and peer (and the route by hand); medians of wall time (the targets) and of processor time (user + system); each run starts after a sync, outputs removed outside the timing; peak RSS is the largest of the runs."
+  echo "- Peers: \`split -b 1457614 -a 3 --numeric-suffixes=1\`, \`split -b 102400000 -a 3 --numeric-suffixes=1\`, \`cat pieces > out\`; window rows: \`parvix-cli\` on the same file; checksum rows: \`parvix-cli split --checksum\` and the join of that set (its \`.sha256\` checked) against \`openssl dgst -sha256\` of the same file, and the split against the route by hand (\`split\`, then \`sha256sum\` of the pieces and the file)."
   echo "- Window rows: the real window offscreen (bench/window_bench), the Go command timed from the click on \"&Go!\" to its end, with the bar painting and the event loop's turns live; its processor time and RSS are the whole program's, Qt start-up included."
-  echo "- Every output of every run checked: split files against the peer's pieces (header record removed), joined files against the source."
+  echo "- Every output of every run checked: split files against the peer's pieces (header record removed), checksum files with \`sha256sum -c\`, joined files against the source."
   echo
   echo "| place | operation | MiB | parvix s | peer s | ratio | target | met | parvix cpu s | peer cpu s | cpu ratio | parvix RSS MiB | peer RSS MiB |"
   echo "|---|---|---:|---:|---:|---:|---:|---|---:|---:|---:|---:|---:|"
   for row in "${rows[@]}"; do
     IFS='|' read -r at op size target wall_a wall_b cpu_a cpu_b rss_a rss_b <<<"$row"
-    case $at in /dev/shm*) at=tmpfs ;; *) at=disk ;; esac
+    at=$(place_name "$at")
     wall_ratio=$(ratio "$wall_a" "$wall_b")
-    met=$(awk -v r="$wall_ratio" -v t="$target" 'BEGIN { print (r != "-" && r <= t) ? "yes" : "no" }')
+    if past "$target" "$wall_ratio"; then met=no; else met=yes; fi
     echo "| $at | $op | $size | $wall_a | $wall_b | $wall_ratio | $target | $met | $cpu_a | $cpu_b | $(ratio "$cpu_a" "$cpu_b") | $(mib "$rss_a") | $(mib "$rss_b") |"
   done
   echo
@@ -268,5 +312,9 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else
         printf "| %s | %s | %d | %.1f | %d | %.1f | %.1f | %s |\n", at, part[2], small_size[key], small[key] / 1024, large_size[key], large[key] / 1024, growth, met
       }
     }'
+  echo
+  echo "Rows past target: $missed of ${#rows[@]}."
 } >"$here/results.md"
-cat "$here/results.md"
+for row in "${rows[@]}"; do row_line "$row"; done
+echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "rows past target: $missed of ${#rows[@]} (table in bench/results.md)"

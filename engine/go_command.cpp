@@ -2,6 +2,7 @@
 
 #include "engine/join.h"
 #include "engine/split.h"
+#include "platform/drive_map.h"
 
 namespace engine {
 
@@ -18,6 +19,8 @@ void GoCommand::run(const ui::RunRequest& request) {
     ~Guard() { flag = false; }
   } guard{running_};
 
+  // Each drive's link is read once for the run, not for every path.
+  const platform::DriveMapHold drive_map;
   Operation operation(services_, request);
   try {
     if (request.split) run_split(operation);

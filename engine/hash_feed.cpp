@@ -10,7 +10,8 @@ HashFeed::HashFeed() : chunks_(kChunkCount) {
     chunks_[i].bytes = std::make_unique<std::byte[]>(kChunkSize);
     free_.push_back(static_cast<int>(i));
   }
-  thread_ = std::thread([this] { hash_chunks(); });
+  for (int worker = 0; worker < kWorkerCount; ++worker)
+    threads_[worker] = std::thread([this, worker] { hash_chunks(static_cast<Worker>(worker)); });
 }
 
 HashFeed::~HashFeed() {
@@ -19,7 +20,7 @@ HashFeed::~HashFeed() {
     stopping_ = true;
   }
   work_ready_.notify_all();
-  thread_.join();
+  for (std::thread& thread : threads_) thread.join();
 }
 
 std::span<std::byte> HashFeed::next(std::size_t count, Stream stream) {
@@ -63,10 +64,11 @@ Sha256Digest HashFeed::end_whole() {
 void HashFeed::submit_current() {
   {
     std::lock_guard lock(mutex_);
-    queued_.push_back(current_);
+    chunks_[current_].hashes_to_go = kWorkerCount;
+    for (std::deque<int>& queue : queued_) queue.push_back(current_);
   }
   current_ = -1;
-  work_ready_.notify_one();
+  work_ready_.notify_all();
 }
 
 void HashFeed::take_free_chunk() {
@@ -88,32 +90,38 @@ Sha256Digest HashFeed::wait_for(std::deque<Sha256Digest>& results) {
   return digest;
 }
 
-void HashFeed::hash_chunks() {
+void HashFeed::hash_chunks(Worker worker) {
+  std::deque<int>& queue = queued_[worker];
   for (;;) {
     int index = -1;
     {
       std::unique_lock lock(mutex_);
-      work_ready_.wait(lock, [this] { return stopping_ || !queued_.empty(); });
-      if (queued_.empty()) return;  // stopping, and nothing left to hash
-      index = queued_.front();
-      queued_.pop_front();
+      work_ready_.wait(lock, [&] { return stopping_ || !queue.empty(); });
+      if (queue.empty()) return;  // stopping, and nothing left to hash
+      index = queue.front();
+      queue.pop_front();
     }
-    Chunk& chunk = chunks_[index];
-    const std::span<const std::byte> bytes(chunk.bytes.get(), chunk.length);
-    split_file_hash_.add(bytes);
-    if (chunk.stream == Stream::kSplitFileAndWhole) whole_hash_.add(bytes);
-    std::optional<Sha256Digest> split_file_digest;
-    std::optional<Sha256Digest> whole_digest;
-    if (chunk.ends_split_file) split_file_digest = split_file_hash_.finish();
-    if (chunk.ends_whole) whole_digest = whole_hash_.finish();
+    const std::optional<Sha256Digest> digest = hash_chunk(worker, chunks_[index]);
     {
       std::lock_guard lock(mutex_);
-      if (split_file_digest) split_file_digests_.push_back(*split_file_digest);
-      if (whole_digest) whole_digests_.push_back(*whole_digest);
-      free_.push_back(index);
+      if (digest)
+        (worker == kSplitFileWorker ? split_file_digests_ : whole_digests_).push_back(*digest);
+      if (--chunks_[index].hashes_to_go == 0) free_.push_back(index);
     }
     work_done_.notify_all();
   }
+}
+
+std::optional<Sha256Digest> HashFeed::hash_chunk(Worker worker, const Chunk& chunk) {
+  const std::span<const std::byte> bytes(chunk.bytes.get(), chunk.length);
+  if (worker == kSplitFileWorker) {
+    split_file_hash_.add(bytes);
+    if (chunk.ends_split_file) return split_file_hash_.finish();
+  } else {
+    if (chunk.stream == Stream::kSplitFileAndWhole) whole_hash_.add(bytes);
+    if (chunk.ends_whole) return whole_hash_.finish();
+  }
+  return std::nullopt;
 }
 
 }  // namespace engine

@@ -1,10 +1,11 @@
 #pragma once
-// Hashes the bytes of a split or a join beside the copy, on a thread of its
-// own. The copy reads each block straight into memory the feed hands out and
-// writes it to its file from there; the thread hashes those bytes afterwards,
-// so no byte is read twice or copied for the hash. Two hashes run at once:
-// one for the current split file (header record included) and one for the
-// whole file (its data only).
+// Hashes the bytes of a split or a join beside the copy, on two threads of
+// its own. The copy reads each block straight into memory the feed hands out
+// and writes it to its file from there; the threads hash those bytes
+// afterwards, so no byte is read twice or copied for the hash. Two hashes run
+// at once, each on its thread and both fed the same chunks: one for the
+// current split file (header record included) and one for the whole file
+// (its data only). A chunk is free again once both have hashed it.
 
 #include "engine/sha256.h"
 
@@ -27,10 +28,12 @@ class HashFeed {
     kSplitFileAndWhole,  // data
   };
 
-  // Chunks the copy fills while the thread hashes others; memory stays at
-  // kChunkCount * kChunkSize whatever the file's size.
+  // Chunks the copy fills while the threads hash others; memory stays at
+  // kChunkCount * kChunkSize (2 MiB) whatever the file's size, and the copy
+  // waits for a hash only when every chunk is full or, at the end of a split
+  // file, for that split file's digest.
   static constexpr std::size_t kChunkSize = std::size_t{256} << 10;
-  static constexpr std::size_t kChunkCount = 4;
+  static constexpr std::size_t kChunkCount = 8;
 
   HashFeed();
   ~HashFeed();
@@ -56,12 +59,18 @@ class HashFeed {
     Stream stream = Stream::kSplitFileAndWhole;
     bool ends_split_file = false;
     bool ends_whole = false;
+    int hashes_to_go = 0;  // the threads that have still to hash it
   };
+
+  // The two threads: each takes every chunk in the order they were filled.
+  enum Worker { kSplitFileWorker, kWholeWorker, kWorkerCount };
 
   void submit_current();
   void take_free_chunk();
   Sha256Digest wait_for(std::deque<Sha256Digest>& results);
-  void hash_chunks();
+  void hash_chunks(Worker worker);
+  // Hashes CHUNK into the worker's hash; its digest when the chunk ends one.
+  std::optional<Sha256Digest> hash_chunk(Worker worker, const Chunk& chunk);
 
   std::vector<Chunk> chunks_;
   int current_ = -1;  // the chunk being filled, -1 for none
@@ -69,16 +78,16 @@ class HashFeed {
   std::mutex mutex_;
   std::condition_variable work_ready_;
   std::condition_variable work_done_;
-  std::deque<int> queued_;
+  std::deque<int> queued_[kWorkerCount];
   std::deque<int> free_;
   std::deque<Sha256Digest> split_file_digests_;
   std::deque<Sha256Digest> whole_digests_;
   bool stopping_ = false;
 
-  // Used by the thread only.
+  // Each used by its own thread only.
   Sha256 split_file_hash_;
   Sha256 whole_hash_;
-  std::thread thread_;
+  std::thread threads_[kWorkerCount];
 };
 
 }  // namespace engine

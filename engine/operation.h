@@ -8,6 +8,7 @@
 
 #include "engine/step_channels.h"
 #include "platform/channels.h"
+#include "platform/drive_map.h"
 #include "platform/errors.h"
 #include "platform/target_lock.h"
 #include "ports/dialogs.h"
@@ -58,7 +59,10 @@ class Operation {
   StepChannels& channels() { return channels_; }
   std::array<std::byte, kBlockSize>& block() { return block_; }
 
+  // While a box is up the user may change the disk in a drive: the drive
+  // map is read afresh after it.
   ui::Answer message(const std::string& text, int style, const std::string& title) {
+    platform::forget_drive_map();
     return services_.dialogs.message_box(text, style, title);
   }
 

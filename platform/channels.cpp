@@ -24,6 +24,10 @@ Channels::~Channels() {
   close_all();
 }
 
+// A file opened for writing bytes is emptied only when it holds something:
+// ext4 takes a cut to nothing (as O_TRUNC makes even of an empty file) for a
+// file about to be rewritten, and then writes the whole file back at its
+// close while the program waits (0.15 s for 256 MiB).
 void Channels::open(int channel, std::string_view dos_path, Access access) {
   if (channel < kFirstChannel || channel > kLastChannel) throw Error(err::kBadFileNameOrNumber);
   if (slots_[channel]) throw Error(err::kFileAlreadyOpen);
@@ -41,7 +45,8 @@ void Channels::open(int channel, std::string_view dos_path, Access access) {
       flags |= O_RDONLY | O_NONBLOCK;
       break;
     case Access::kWriteBytes:
-      flags |= O_RDWR | O_CREAT | O_TRUNC;
+      // Emptied below, and only when it holds something (see above).
+      flags |= O_RDWR | O_CREAT;
       break;
     case Access::kReadWriteBytes:
       flags |= O_RDWR | O_CREAT;
@@ -74,6 +79,14 @@ void Channels::open(int channel, std::string_view dos_path, Access access) {
       (!writable(access) && !S_ISREG(info.st_mode))) {
     ::close(fd);
     throw Error(err::kPathFileAccess);
+  }
+  if (access == Access::kWriteBytes && S_ISREG(info.st_mode) && info.st_size > 0) {
+    if (::ftruncate(fd, 0) != 0) {
+      const int e = errno;
+      ::close(fd);
+      throw Error::from_errno(e);
+    }
+    info.st_size = 0;
   }
   slot->fd = fd;
   slot->file_size = info.st_size;

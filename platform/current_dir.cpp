@@ -4,6 +4,7 @@
 #include "platform/drive_map.h"
 #include "platform/errors.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -45,20 +46,32 @@ char lower(char letter) {
   return static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
 }
 
+struct HostDirectory {
+  fs::path path;
+  struct stat info {};
+};
+
 // The host folder of the absolute DOS path RESOLVED. Throws 68 for a drive
 // without a link, 71 for one whose target is missing, and 76 when the path
 // is not a folder: each of these found with one resolution of the path.
-fs::path host_directory(const std::string& resolved) {
-  const fs::path host = host_path(resolved);
-  std::error_code ec;
-  if (!fs::is_directory(host, ec)) throw Error(err::kPathNotFound);
-  return host;
+HostDirectory host_directory(const std::string& resolved) {
+  HostDirectory folder{host_path(resolved)};
+  if (::stat(folder.path.c_str(), &folder.info) != 0 || !S_ISDIR(folder.info.st_mode))
+    throw Error(err::kPathNotFound);
+  return folder;
 }
 
 // Moves the host working directory along; a failure leaves it where it is.
-void follow_on_host(const fs::path& host) {
-  if (chdir(host.c_str()) != 0) {
-  }
+// The folder the process is in already is not entered again: the free-space
+// query of every split file changes the drive there and back.
+void follow_on_host(const HostDirectory& folder) {
+  CurrentDirectories& s = detail::current_directories_state();
+  if (folder.info.st_ino != 0 && folder.info.st_dev == s.host_device &&
+      folder.info.st_ino == s.host_inode)
+    return;
+  if (chdir(folder.path.c_str()) != 0) return;
+  s.host_device = folder.info.st_dev;
+  s.host_inode = folder.info.st_ino;
 }
 
 }  // namespace
@@ -70,14 +83,15 @@ char current_drive() {
 void set_current_drive(char letter) {
   letter = lower(letter);
   CurrentDirectories& s = state();
-  fs::path host;
+  HostDirectory host;
   try {
     host = host_directory(current_directory(letter));
   } catch (const Error& error) {
     if (error.number() != err::kPathNotFound) throw;  // the drive itself: nothing changes
     // A directory that has vanished meanwhile falls back to the root.
     s.directories.erase(letter);
-    host = host_path(root_of(letter));
+    host = HostDirectory{host_path(root_of(letter))};
+    if (::stat(host.path.c_str(), &host.info) != 0) host.info = {};
   }
   s.drive = letter;
   follow_on_host(host);
@@ -93,7 +107,7 @@ std::string current_directory(char letter) {
 void change_directory(std::string_view dos_path) {
   const std::string resolved = resolve_path(dos_path);
   const char letter = resolved[0];
-  const fs::path host = host_directory(resolved);
+  const HostDirectory host = host_directory(resolved);
   CurrentDirectories& s = state();
   s.directories[letter] = resolved;
   if (letter == s.drive) follow_on_host(host);

@@ -13,6 +13,10 @@ struct CurrentDirectories {
   bool initialised = false;  // false: read at the next use
   char drive = 'c';
   std::map<char, std::string> directories;  // per drive, absolute DOS paths
+  // The host folder the process was last moved into (device and inode), so
+  // that a move into the folder it is already in costs nothing; 0 0 for none.
+  unsigned long long host_device = 0;
+  unsigned long long host_inode = 0;
 };
 
 // The process's one state, as it stands (perhaps not yet read).

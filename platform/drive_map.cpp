@@ -74,6 +74,7 @@ const std::string& drives_folder() {
     fs::create_directory_symlink("/", join_host(drives, "c:"), ignored);
   }
   known = EnsuredHome{std::move(home), std::move(drives)};
+  forget_drive_map();  // another home, another map
   return known.drives;
 }
 
@@ -120,9 +121,55 @@ bool is_plain_absolute(std::string_view text) {
   return true;
 }
 
+// What a DriveMapHold keeps of each drive: its link's target (nullopt: no
+// link) and whether that is a folder, each read at the first need.
+struct KnownDrive {
+  bool target_read = false;
+  std::optional<std::string> target;
+  std::optional<bool> ready;
+};
+
+struct HeldMap {
+  int holds = 0;
+  KnownDrive drives[26];
+};
+
+HeldMap& held() {
+  static thread_local HeldMap instance;
+  return instance;
+}
+
+KnownDrive* known_drive(char letter) {
+  HeldMap& map = held();
+  const int index = lower(letter) - 'a';
+  if (map.holds == 0 || index < 0 || index >= 26) return nullptr;
+  return &map.drives[index];
+}
+
+std::optional<std::string> read_target_text(char letter);
+
 // The normal host path a drive's link points to, without a separator at the
-// end; nullopt when there is no link.
+// end; nullopt when there is no link. Read once while the map is held.
 std::optional<std::string> target_text(char letter) {
+  KnownDrive* known = known_drive(letter);
+  if (!known) return read_target_text(letter);
+  if (!known->target_read) {
+    known->target = read_target_text(letter);
+    known->target_read = true;
+  }
+  return known->target;
+}
+
+// True when the drive's target TARGET is a folder (looked at once while the
+// map is held).
+bool target_ready(char letter, const std::string& target) {
+  KnownDrive* known = known_drive(letter);
+  if (!known) return is_directory(target);
+  if (!known->ready) known->ready = is_directory(target);
+  return *known->ready;
+}
+
+std::optional<std::string> read_target_text(char letter) {
   std::string link = link_of(letter);
   auto text = link_text(link);
   if (!text && errno == ENOENT && !is_directory(drives_folder())) {
@@ -142,6 +189,18 @@ std::optional<std::string> target_text(char letter) {
 }
 
 }  // namespace
+
+DriveMapHold::DriveMapHold() {
+  ++held().holds;
+}
+
+DriveMapHold::~DriveMapHold() {
+  if (--held().holds == 0) forget_drive_map();
+}
+
+void forget_drive_map() {
+  for (KnownDrive& known : held().drives) known = KnownDrive{};
+}
 
 fs::path parvix_home() {
   drives_folder();
@@ -173,10 +232,11 @@ std::optional<fs::path> drive_target(char letter) {
 
 bool drive_ready(char letter) {
   auto target = target_text(letter);
-  return target && is_directory(*target);
+  return target && target_ready(letter, *target);
 }
 
 void map_drive(char letter, const fs::path& target) {
+  forget_drive_map();
   const fs::path link = link_of(letter);
   std::error_code ec;
   fs::remove(link, ec);
@@ -185,6 +245,7 @@ void map_drive(char letter, const fs::path& target) {
 }
 
 void unmap_drive(char letter) {
+  forget_drive_map();
   std::error_code ec;
   fs::remove(link_of(letter), ec);
 }
@@ -193,7 +254,7 @@ fs::path host_path(std::string_view dos_path) {
   const std::string resolved = resolve_path(dos_path);
   auto target = target_text(resolved[0]);
   if (!target) throw Error(err::kDeviceUnavailable);
-  if (!is_directory(*target)) throw Error(err::kDiskNotReady);
+  if (!target_ready(resolved[0], *target)) throw Error(err::kDiskNotReady);
   std::string host = std::move(*target);
   std::string_view rest = std::string_view(resolved).substr(3);
   while (!rest.empty()) {

@@ -6,7 +6,8 @@
 // Windows directory, home of the settings file.
 //
 // The map is read from the file system at every call, so a test (or the user)
-// can repoint a drive at any time, e.g. to change the disk in drive a:.
+// can repoint a drive at any time, e.g. to change the disk in drive a:; only
+// while a DriveMapHold is alive is each drive read once (see there).
 
 #include <filesystem>
 #include <optional>
@@ -36,6 +37,21 @@ bool drive_ready(char letter);
 // Points drive LETTER at TARGET (creates or replaces the link).
 void map_drive(char letter, const std::filesystem::path& target);
 void unmap_drive(char letter);
+
+// While one is alive on a thread (a Go command holds one from its start to
+// its end), each drive's link is read and its target looked at once, not
+// for every path: a split or join resolves several paths for each split
+// file. What was read is forgotten by map_drive and unmap_drive, by
+// forget_drive_map() (called before every box a run shows, while the user
+// may change the disk in a drive) and when the last hold ends.
+class DriveMapHold {
+ public:
+  DriveMapHold();
+  ~DriveMapHold();
+  DriveMapHold(const DriveMapHold&) = delete;
+  DriveMapHold& operator=(const DriveMapHold&) = delete;
+};
+void forget_drive_map();
 
 // Host path of a DOS path. Relative paths are resolved first (see
 // resolve_path). Throws Error 68 for a drive that has no link and 71 for a

@@ -2,7 +2,7 @@
 # Installs the Debian packages one use of Parvix needs:
 #   scripts/install-deps.sh [test]  build and run the tests (the default)
 #   scripts/install-deps.sh run     the above, and a virtual display for the window
-#   scripts/install-deps.sh bench   the above, and /usr/bin/time for the measurements
+#   scripts/install-deps.sh bench   the above, and /usr/bin/time and openssl for the bench
 #   scripts/install-deps.sh fuzz    the above, and clang with its fuzzing runtime
 #   scripts/install-deps.sh package the above, and the .deb's tools and checkers
 # Several groups may be named at once. Idempotent: prints nothing and
@@ -20,7 +20,7 @@ test_packages=(
 # xvfb-run (it needs xauth) when there is no display; imagemagick's import
 # takes pictures of the window on it, and xdotool types and clicks there.
 run_packages=(xvfb xauth imagemagick xdotool)
-bench_packages=(time)
+bench_packages=(time openssl)
 fuzz_packages=(clang libclang-rt-dev)
 # make package: the .deb (dpkg-shlibdeps, file) and the checks a
 # distribution makes of it.
