@@ -9,12 +9,12 @@
 # touches nothing when every package is there.
 set -euo pipefail
 
-# The build, and the archivers the tests run.
+# The build, and the archivers and the recovery-file tool the tests run.
 test_packages=(
   g++ cmake ninja-build make pkg-config
   qt6-base-dev libgtest-dev libgmock-dev
-  libcli11-dev libssl-dev libmount-dev nlohmann-json3-dev
-  zip tar
+  libcli11-dev libssl-dev libmount-dev nlohmann-json3-dev zlib1g-dev
+  zip tar par2
 )
 # xvfb-run (it needs xauth) when there is no display; imagemagick's import
 # takes pictures of the window on it.
