@@ -5,7 +5,7 @@
 
 namespace engine {
 
-HashFeed::HashFeed() : chunks_(kChunkCount) {
+HashFeed::HashFeed(Listener listener) : chunks_(kChunkCount), listener_(std::move(listener)) {
   for (std::size_t i = 0; i < kChunkCount; ++i) {
     chunks_[i].bytes = std::make_unique<std::byte[]>(kChunkSize);
     free_.push_back(static_cast<int>(i));
@@ -102,6 +102,7 @@ void HashFeed::hash_chunks() {
     const std::span<const std::byte> bytes(chunk.bytes.get(), chunk.length);
     split_file_hash_.add(bytes);
     if (chunk.stream == Stream::kSplitFileAndWhole) whole_hash_.add(bytes);
+    if (listener_) listener_(bytes, chunk.ends_split_file);
     std::optional<Sha256Digest> split_file_digest;
     std::optional<Sha256Digest> whole_digest;
     if (chunk.ends_split_file) split_file_digest = split_file_hash_.finish();

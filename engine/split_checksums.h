@@ -10,6 +10,7 @@
 #include "engine/operation.h"
 
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +18,9 @@ namespace engine {
 
 class SplitChecksums {
  public:
+  SplitChecksums() = default;
+  // The feed also hands its bytes to LISTENER (the recovery data).
+  explicit SplitChecksums(HashFeed::Listener listener) : feed_(std::move(listener)) {}
   HashFeed& feed() { return feed_; }
   void add_header(std::string_view record);
   // After split file SPLIT_PATH is written: its digest, logged.
