@@ -13,14 +13,13 @@
 #include "engine/split_room.h"
 #include "engine/split_size.h"
 #include "engine/split_source_check.h"
+#include "parvix_version.h"
 #include "platform/channels.h"
 #include "platform/codepage.h"
 #include "platform/current_dir.h"
 #include "platform/drive_map.h"
 #include "platform/file_identity.h"
 #include "platform/number_text.h"
-
-#include "parvix_version.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -107,11 +106,11 @@ class SplitRun {
   // slices would not fit the memory allowed.
   void settle_recovery() {
     const auto files = planned_files();
-    recovery_slices_ = recovery_slice_count(window_.recovery_amount(),
-                                            static_cast<std::int64_t>(files.size()));
+    recovery_slices_ =
+        recovery_slice_count(window_.recovery_amount(), static_cast<std::int64_t>(files.size()));
     if (recovery_slices_ == 0) return;
-    const auto memory = static_cast<double>(recovery_slice_size(files)) *
-                        static_cast<double>(recovery_slices_);
+    const auto memory =
+        static_cast<double>(recovery_slice_size(files)) * static_cast<double>(recovery_slices_);
     op_.log("Recovery slices = " + leading_space(recovery_slices_));
     if (memory > static_cast<double>(kRecoveryMemoryLimit))
       refuse("Recovery data of " + grouped(static_cast<std::int64_t>(memory)) +
@@ -202,8 +201,10 @@ class SplitRun {
       HashFeed* const hashes = feed();
       copy_data(op_, {{kSourceChannel, kSplitChannel}, data_length, hashes}, running_total_);
       op_.attempt([&] { channels_.close(kSplitChannel); });
-      if (checksums_) checksums_->end_split_file(op_, split_path);  // checksum file
-      else if (recovery_) recovery_->feed().end_split_file();
+      if (checksums_)
+        checksums_->end_split_file(op_, split_path);  // checksum file
+      else if (recovery_)
+        recovery_->feed().end_split_file();
       if (const auto identity = platform::file_identity(split_path))
         written_files_.push_back(*identity);
 

@@ -80,8 +80,8 @@ SplitRecovery::SplitRecovery(Operation& op, const std::string& source_path,
       first.resize(at + got);
     }
     planned_16k_.push_back(formats::md5_of(first));
-    ids.push_back(par2::file_id_of(planned_16k_.back(), static_cast<std::uint64_t>(file.length),
-                                   file.name));
+    ids.push_back(
+        par2::file_id_of(planned_16k_.back(), static_cast<std::uint64_t>(file.length), file.name));
   }
   std::vector<formats::Md5Digest> sorted = ids;
   par2::sort_file_ids(sorted);

@@ -53,8 +53,8 @@ std::string recovery_volume_path(const std::string& destination, const std::stri
 class SplitRecovery {
  public:
   // Reads the first 16 KiB of each planned split file from SOURCE_PATH.
-  SplitRecovery(Operation& op, const std::string& source_path,
-                std::vector<PlannedSplitFile> files, std::int64_t recovery_slices);
+  SplitRecovery(Operation& op, const std::string& source_path, std::vector<PlannedSplitFile> files,
+                std::int64_t recovery_slices);
 
   // The listener a hash feed hands the copy's bytes to.
   HashFeed::Listener listener();

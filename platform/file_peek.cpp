@@ -4,13 +4,15 @@
 #include "platform/errors.h"
 #include "platform/faults.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace platform {
 
-std::size_t read_file_part(std::string_view dos_path, std::int64_t offset, std::span<std::byte> into) {
+std::size_t read_file_part(std::string_view dos_path, std::int64_t offset,
+                           std::span<std::byte> into) {
   check_fault(FaultOp::kOpen);
   const int fd = ::open(host_path(dos_path).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) throw Error::from_errno(errno);

@@ -12,6 +12,7 @@ namespace platform {
 
 // Reads up to INTO.size() bytes at byte OFFSET (from 0) of DOS_PATH; returns
 // how many there were. Never follows a link. Throws platform::Error.
-std::size_t read_file_part(std::string_view dos_path, std::int64_t offset, std::span<std::byte> into);
+std::size_t read_file_part(std::string_view dos_path, std::int64_t offset,
+                           std::span<std::byte> into);
 
 }  // namespace platform
