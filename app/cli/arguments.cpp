@@ -138,11 +138,6 @@ std::optional<ui::RecoveryAmount> parse_recovery_argument(std::string_view text)
   return ui::RecoveryAmount{value, percent};
 }
 
-ui::RecoveryAmount saved_recovery_amount(const std::string& value) {
-  const auto amount = parse_recovery_argument(value + "%");
-  return amount.value_or(ui::RecoveryAmount{});
-}
-
 ParsedArguments parse_arguments(int argc, const char* const* argv) {
   CliRequest request;
   std::string to;

@@ -64,9 +64,6 @@ ParsedArguments parse_arguments(int argc, const char* const* argv);
 // or "N" (split files' worth, 0 to 999); nullopt for anything else.
 std::optional<ui::RecoveryAmount> parse_recovery_argument(std::string_view text);
 
-// The saved "Recovery" setting: a percentage; anything else is none.
-ui::RecoveryAmount saved_recovery_amount(const std::string& value);
-
 struct SizeChoice {
   ui::SizeOption option = ui::SizeOption::k144M;
   std::string box_text;

@@ -8,6 +8,7 @@
 #include "ports/form_state.h"
 #include "ports/headless_window.h"
 #include "settings/diagnostic_log.h"
+#include "settings/recovery_setting.h"
 #include "settings/settings_store.h"
 
 #include <optional>
@@ -42,8 +43,8 @@ void set_up_window(const CliRequest& request, ui::HeadlessWindow& window, ui::Fo
     // The flag wins; without one, the window's saved "Checksum File".
     window.checksum_file = request.checksum.value_or(ui::flag_is_on(
         ui::get_setting(ui::kSettingsSection, ui::key::kChecksumFile, ui::kSettingsFile)));
-    window.recovery = request.recovery.value_or(saved_recovery_amount(
-        ui::get_setting(ui::kSettingsSection, ui::key::kRecovery, ui::kSettingsFile)));
+    window.recovery =
+        request.recovery.value_or(ui::RecoveryAmount{ui::saved_recovery_percent(), true});
   } else {
     window.delete_split = request.delete_pieces;
   }
