@@ -5,7 +5,7 @@
 
 namespace engine {
 
-HashFeed::HashFeed() : chunks_(kChunkCount) {
+HashFeed::HashFeed(Listener listener) : chunks_(kChunkCount), listener_(std::move(listener)) {
   for (std::size_t i = 0; i < kChunkCount; ++i) {
     chunks_[i].bytes = std::make_unique<std::byte[]>(kChunkSize);
     free_.push_back(static_cast<int>(i));
@@ -116,6 +116,7 @@ std::optional<Sha256Digest> HashFeed::hash_chunk(Worker worker, const Chunk& chu
   const std::span<const std::byte> bytes(chunk.bytes.get(), chunk.length);
   if (worker == kSplitFileWorker) {
     split_file_hash_.add(bytes);
+    if (listener_) listener_(bytes, chunk.ends_split_file);
     if (chunk.ends_split_file) return split_file_hash_.finish();
   } else {
     if (chunk.stream == Stream::kSplitFileAndWhole) whole_hash_.add(bytes);

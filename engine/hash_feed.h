@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -35,7 +36,11 @@ class HashFeed {
   static constexpr std::size_t kChunkSize = std::size_t{256} << 10;
   static constexpr std::size_t kChunkCount = 8;
 
-  HashFeed();
+  // Also handed each run of bytes on the thread, after it is hashed, and
+  // told where a split file ends (the recovery data's encoder).
+  using Listener = std::function<void(std::span<const std::byte> bytes, bool ends_split_file)>;
+
+  explicit HashFeed(Listener listener = {});
   ~HashFeed();
   HashFeed(const HashFeed&) = delete;
   HashFeed& operator=(const HashFeed&) = delete;
@@ -87,6 +92,7 @@ class HashFeed {
   // Each used by its own thread only.
   Sha256 split_file_hash_;
   Sha256 whole_hash_;
+  Listener listener_;  // on the split file's thread
   std::thread threads_[kWorkerCount];
 };
 

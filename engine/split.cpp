@@ -10,9 +10,11 @@
 #include "engine/split_disks.h"
 #include "engine/split_guards.h"
 #include "engine/split_plan.h"
+#include "engine/split_recovery.h"
 #include "engine/split_room.h"
 #include "engine/split_size.h"
 #include "engine/split_source_check.h"
+#include "parvix_version.h"
 #include "platform/channels.h"
 #include "platform/codepage.h"
 #include "platform/current_dir.h"
@@ -93,6 +95,7 @@ class SplitRun {
     planned_ =
         planned_split_files(source_size_, header_allowance(source_name_, base_), split_size_);
     if (planned_ > kHighestSetNumber) refuse("Cannot create more than 999 split files.");
+    settle_recovery();
 
     if (raw_) refuse_unwritable_batch_name(op_, source_name_);
     refuse_writing_over_source(op_, request_.dest_dir, base_, planned_, raw_, source_path_);
@@ -101,6 +104,44 @@ class SplitRun {
           op_, split_file_path(request_.dest_dir, base_, static_cast<int>(piece)));
     // Another run writing the same set is refused before anything is asked.
     op_.claim_target(split_file_path(request_.dest_dir, base_, 1));
+  }
+
+  // Recovery data: how many slices, refused before any question when the
+  // slices would not fit the memory allowed.
+  void settle_recovery() {
+    const auto files = planned_files();
+    recovery_slices_ =
+        recovery_slice_count(request_.recovery, static_cast<std::int64_t>(files.size()));
+    if (recovery_slices_ == 0) return;
+    const auto memory =
+        static_cast<double>(recovery_slice_size(files)) * static_cast<double>(recovery_slices_);
+    op_.log("Recovery slices = " + leading_space(recovery_slices_));
+    if (memory > static_cast<double>(kRecoveryMemoryLimit))
+      refuse("Recovery data of " + grouped(static_cast<std::int64_t>(memory)) +
+             " bytes is more than the " + grouped(kRecoveryMemoryLimit) +
+             " bytes it may use. Choose less recovery data or a smaller split size.");
+  }
+
+  // The split files as the copy will write them: name, length, where their
+  // data starts in the source.
+  std::vector<PlannedSplitFile> planned_files() const {
+    std::vector<PlannedSplitFile> files;
+    std::int64_t offset = 0;
+    for (std::int64_t piece = 1; piece <= planned_; ++piece) {
+      if (piece > 1 && offset >= source_size_) break;
+      const std::int64_t left = source_size_ - offset;
+      const std::int64_t data_length =
+          piece == planned_ ? left : std::min(whole_split_size(split_size_), left);
+      PlannedSplitFile file;
+      file.name = platform::dos_file_name(
+          split_file_path(request_.dest_dir, base_, static_cast<int>(piece)));
+      if (!raw_ && piece == 1) file.header = header_record(source_name_, source_size_);
+      file.length = static_cast<std::int64_t>(file.header.size()) + data_length;
+      file.source_offset = offset;
+      files.push_back(std::move(file));
+      offset += data_length;
+    }
+    return files;
   }
 
   // No file selected: the archive command packs the source folder first.
@@ -138,6 +179,10 @@ class SplitRun {
   // Writes each split file that gets data, asking for room and for the next disk.
   void write_split_files() {
     op_.set_stop_removal([this] { remove_split_files_at_hand(); });
+    if (recovery_slices_ > 0) {
+      recovery_.emplace(op_, source_path_, planned_files(), recovery_slices_);
+      if (checksums_) checksums_.emplace(recovery_->listener());
+    }
     for (std::int64_t piece = 1; piece <= planned_; ++piece) {
       if (piece > 1 && running_total_ >= source_size_) break;  // no empty last split file
       const auto split_path = split_file_path(request_.dest_dir, base_, static_cast<int>(piece));
@@ -160,10 +205,13 @@ class SplitRun {
       window_.set_status(caption);
       op_.log(caption);
       if (header_bytes > 0) write_header(split_path);
-      HashFeed* const hashes = checksums_ ? &checksums_->feed() : nullptr;  // checksum file
+      HashFeed* const hashes = feed();
       copy_data(op_, {{kSourceChannel, kSplitChannel}, data_length, hashes}, running_total_);
       op_.attempt([&] { channels_.close(kSplitChannel); });
-      if (checksums_) checksums_->end_split_file(op_, split_path);  // checksum file
+      if (checksums_)
+        checksums_->end_split_file(op_, split_path);  // checksum file
+      else if (recovery_)
+        recovery_->feed().end_split_file();
       if (const auto identity = platform::file_identity(split_path))
         written_files_.push_back(*identity);
 
@@ -192,7 +240,15 @@ class SplitRun {
                "' to fit its header record.");
     const std::string record = header_record(source_name_, source_size_);
     op_.attempt([&] { channels_.write(kSplitChannel, std::as_bytes(std::span(record))); });
-    if (checksums_) checksums_->add_header(record);  // checksum file
+    if (HashFeed* const hashes = feed())
+      hashes->add(std::as_bytes(std::span(record)), HashFeed::Stream::kSplitFileOnly);
+  }
+
+  // Where the copy's bytes pass through memory: for the checksum file, the
+  // recovery data or both; nullptr for neither.
+  HashFeed* feed() {
+    if (checksums_) return &checksums_->feed();
+    return recovery_ ? &recovery_->feed() : nullptr;
   }
 
   std::vector<std::string> written_paths() const {
@@ -229,6 +285,9 @@ class SplitRun {
                         rebuilt_name_of_set(source_name_, source_size_, raw_));
     else if (old_set_.holds(checksum_file_path(destination, base_)))
       remove_old_checksum_file(op_, destination, base_);
+    if (recovery_)
+      recovery_->write(op_, destination, base_, created,
+                       std::string("Created by Parvix version ") + parvix::kVersion);
     // Only files of the disk (or folder) the last "Replace them?" was about.
     if (!old_set_.empty())
       remove_stale_files(op_, destination, base_, created, raw_, source_path_,
@@ -290,6 +349,8 @@ class SplitRun {
   std::size_t first_on_disk_in_drive_ = 0;             // of written_; the earlier disks are out
   std::vector<platform::FileIdentity> written_files_;  // as they were when written
   OldSetRecord old_set_;  // the old set "Replace them?" was last answered Yes for
+  std::int64_t recovery_slices_ = 0;
+  std::optional<SplitRecovery> recovery_;
   std::optional<SplitChecksums> checksums_;
 };
 

@@ -11,12 +11,16 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
 
 class SplitChecksums {
  public:
+  SplitChecksums() = default;
+  // The feed also hands its bytes to LISTENER (the recovery data).
+  explicit SplitChecksums(HashFeed::Listener listener) : feed_(std::move(listener)) {}
   HashFeed& feed() { return feed_; }
   void add_header(std::string_view record);
   // After split file SPLIT_PATH is written: its digest, logged.

@@ -19,6 +19,7 @@ class HeadlessWindow : public WindowPort {
   bool delete_orig = false;
   bool delete_split = false;
   bool checksum_file = false;
+  RecoveryAmount recovery;
   std::string source_directory = "c:\\";
   std::string destination_directory = "c:\\";
   std::string file_directory;  // empty: the same as source_directory
@@ -37,6 +38,7 @@ class HeadlessWindow : public WindowPort {
   bool delete_orig_checked() const override { return delete_orig; }
   bool delete_split_checked() const override { return delete_split; }
   bool checksum_file_checked() const override { return checksum_file; }
+  RecoveryAmount recovery_amount() const override { return recovery; }
   std::string source_dir() const override { return source_directory; }
   std::string dest_dir() const override { return destination_directory; }
   std::string file_list_dir() const override {

@@ -21,6 +21,7 @@ struct RunRequest {
   bool delete_orig = false;
   bool delete_split = false;
   bool checksum_file = false;  // the split writes <base>.sha256
+  RecoveryAmount recovery;     // "Recovery Data...": PAR 2.0 files beside the set
   std::string source_dir;      // Dir1 path
   std::string dest_dir;        // Dir2 path
   std::string file_list_dir;   // File1 path
@@ -41,6 +42,7 @@ inline RunRequest read_run_request(const WindowPort& window, const FormState& fo
   request.delete_orig = window.delete_orig_checked();
   request.delete_split = window.delete_split_checked();
   request.checksum_file = window.checksum_file_checked();
+  request.recovery = window.recovery_amount();
   request.source_dir = window.source_dir();
   request.dest_dir = window.dest_dir();
   request.file_list_dir = window.file_list_dir();

@@ -13,6 +13,14 @@ namespace ui {
 // looks at them.
 enum class SizeOption { kMeg, kKb, k288M, k17M, k144M, k12M, k720K, k360K };
 
+// An amount of recovery data: a percentage of the set's size, or a count of
+// split files' worth. 0 is none.
+struct RecoveryAmount {
+  int value = 0;
+  bool percent = true;
+  bool operator==(const RecoveryAmount&) const = default;
+};
+
 // What a run writes to the window; a run never reads the window.
 class WindowOutput {
  public:
@@ -38,6 +46,9 @@ class WindowPort : public WindowOutput {
   virtual bool delete_split_checked() const = 0;
   // "Checksum File": the split writes <base>.sha256. Off unless a window has it.
   virtual bool checksum_file_checked() const { return false; }
+  // "Recovery Data...": how much recovery data the split writes beside the
+  // split files (<base>.par2 and its volumes). None unless a window asks.
+  virtual RecoveryAmount recovery_amount() const { return {}; }
 
   virtual std::string source_dir() const = 0;     // Dir1 path
   virtual std::string dest_dir() const = 0;       // Dir2 path

@@ -5,13 +5,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-60}
-targets=(header_reader settings_reader size_number checksum_reader)
+targets=(header_reader settings_reader size_number checksum_reader par2_reader)
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j2 --target "${targets[@]/#/fuzz_}"
 
 # Inputs long enough to pass each reader's limits.
-declare -A max_len=([header_reader]=600 [settings_reader]=4096 [size_number]=512 [checksum_reader]=8192)
+declare -A max_len=([header_reader]=600 [settings_reader]=4096 [size_number]=512 [checksum_reader]=8192 [par2_reader]=4096)
 
 mkdir -p build-fuzz/findings
 for target in "${targets[@]}"; do

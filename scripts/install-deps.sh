@@ -9,13 +9,14 @@
 # touches nothing when every package is there.
 set -euo pipefail
 
-# The build, the archivers the tests run, and the window's narrow face
-# (Liberation Sans Narrow), whose widths the window tests measure.
+# The build, the archivers and the recovery-file tool the tests run, and the
+# window's narrow face (Liberation Sans Narrow), whose widths the window tests
+# measure.
 test_packages=(
   g++ cmake ninja-build make pkg-config
   qt6-base-dev libgtest-dev libgmock-dev
-  libcli11-dev libssl-dev libmount-dev nlohmann-json3-dev
-  zip tar fonts-liberation
+  libcli11-dev libssl-dev libmount-dev nlohmann-json3-dev zlib1g-dev
+  zip tar par2 fonts-liberation
 )
 # xvfb-run (it needs xauth) when there is no display; imagemagick's import
 # takes pictures of the window on it, and xdotool types and clicks there.

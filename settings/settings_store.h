@@ -18,6 +18,7 @@ inline constexpr const char* kSrcDir = "src dir";
 inline constexpr const char* kDestDir = "dest dir";
 inline constexpr const char* kArchiveCmd = "archive cmd";
 inline constexpr const char* kChecksumFile = "ChecksumFile";  // "Checksum File"
+inline constexpr const char* kRecovery = "Recovery";          // "Recovery Data...": a percentage
 }  // namespace key
 
 // The most characters a value keeps: a longer one reads back cut.

@@ -4,6 +4,7 @@
 #include "platform/channels.h"
 #include "platform/current_dir.h"
 #include "platform/errors.h"
+#include "settings/recovery_setting.h"
 #include "settings/settings_store.h"
 #include "window/directory_list.h"
 #include "window/drive_list.h"
@@ -89,6 +90,7 @@ void Form1::connect_handlers() {
           [this] { toggle_option(c_.raw_split, key::kRawSplit); });
   connect(c_.checksum_file, &QAction::triggered, this,
           [this] { toggle_option(c_.checksum_file, key::kChecksumFile); });
+  connect(c_.recovery, &QAction::triggered, this, [this] { ui::edit_recovery_percent(dialogs_); });
   connect(c_.archive_cmd, &QAction::triggered, this,
           [this] { disk::edit_archive_command(dialogs_); });
   connect(c_.help, &QAction::triggered, this, &Form1::help);
@@ -171,6 +173,9 @@ bool Form1::delete_split_checked() const {
 }
 bool Form1::checksum_file_checked() const {
   return c_.checksum_file->isChecked();
+}
+ui::RecoveryAmount Form1::recovery_amount() const {
+  return ui::RecoveryAmount{ui::saved_recovery_percent(), true};
 }
 std::string Form1::source_dir() const {
   return c_.Dir1->path();

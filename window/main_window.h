@@ -54,6 +54,7 @@ class Form1 final : public QMainWindow, public WindowPort {
   std::string size_text() const override;
   bool raw_split_checked() const override;
   bool checksum_file_checked() const override;
+  ui::RecoveryAmount recovery_amount() const override;
   bool delete_orig_checked() const override;
   bool delete_split_checked() const override;
   std::string source_dir() const override;

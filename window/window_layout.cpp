@@ -276,6 +276,7 @@ void build_menu(QMenuBar* bar, Form1Controls& c) {
   c.dots = settings->addAction(kDashesCaption);
   c.archive_cmd = settings->addAction("Archive Command");
   c.checksum_file = check_item(settings, "Checksum File");
+  c.recovery = settings->addAction("Recovery Data...");
   c.help = bar->addAction("Help");
   c.about = bar->addAction("About");
 }

@@ -80,6 +80,7 @@ struct Form1Controls {
   QAction* dots = nullptr;
   QAction* archive_cmd = nullptr;
   QAction* checksum_file = nullptr;  // "Checksum File", after the classic items
+  QAction* recovery = nullptr;       // "Recovery Data...": asks for the percentage
   QAction* help = nullptr;
   QAction* about = nullptr;
 };

@@ -77,6 +77,15 @@ std::string name_a_dos_path_cannot_carry(const fs::path& absolute) {
   return {};
 }
 
+const char* const kRecoveryForms = "N% (0 to 100) or N split files (0 to 999)";
+
+const CLI::Validator kRecoveryValidator(
+    [](std::string& text) {
+      return parse_recovery_argument(text) ? std::string()
+                                           : "--recovery takes " + std::string(kRecoveryForms);
+    },
+    "N%|N");
+
 const CLI::Validator kSizeValidator(
     [](std::string& text) {
       return parse_size_argument(text) ? std::string() : "--size takes " + std::string(kSizeForms);
@@ -175,6 +184,19 @@ std::optional<std::string> cannot_open(const std::string& file) {
 
 }  // namespace
 
+std::optional<ui::RecoveryAmount> parse_recovery_argument(std::string_view text) {
+  const bool percent = !text.empty() && text.back() == '%';
+  if (percent) text.remove_suffix(1);
+  if (text.empty() || text.size() > 3) return std::nullopt;
+  int value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  if (percent && value > 100) return std::nullopt;
+  return ui::RecoveryAmount{value, percent};
+}
+
 ParsedArguments parse_arguments(int argc, const char* const* argv, Terminal& terminal) {
   CliRequest request;
   std::string to;
@@ -203,6 +225,21 @@ ParsedArguments parse_arguments(int argc, const char* const* argv, Terminal& ter
       "--no-checksum", [&request] { request.checksum = false; },
       "write no checksum file, whatever the window's setting");
   checksum->excludes(no_checksum);
+  auto* recovery =
+      split
+          ->add_option_function<std::string>(
+              "--recovery",
+              [&request](const std::string& text) {
+                request.recovery = parse_recovery_argument(text);
+              },
+              "write PAR 2.0 recovery data <base>.par2 and <base>.volNN+MM.par2: N% of the "
+              "set's size or N split files' worth (default: the window's saved \"Recovery "
+              "Data...\")")
+          ->check(kRecoveryValidator);
+  auto* no_recovery = split->add_flag_callback(
+      "--no-recovery", [&request] { request.recovery = ui::RecoveryAmount{}; },
+      "write no recovery data, whatever the window's setting");
+  recovery->excludes(no_recovery);
   add_answer_flags(*split, request);
   split->add_flag("--erase-floppy", request.erase_floppy,
                   "answer Yes to \"Erase ALL data on floppy disk?\"");

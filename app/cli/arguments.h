@@ -1,7 +1,8 @@
 #pragma once
 // The command line of parvix-cli, parsed with CLI11:
 //   split FILE [--to DIR] [--size S] [--raw] [--delete-source]
-//              [--checksum|--no-checksum] [--yes|--no] [--erase-floppy] [--log]
+//              [--checksum|--no-checksum] [--recovery N%|N|--no-recovery]
+//              [--yes|--no] [--erase-floppy] [--log]
 //   join SPLIT_FILE [--to DIR] [--name NAME] [--delete-pieces] [--yes|--no] [--log]
 //   info SPLIT_FILE [--json]
 //   --version
@@ -35,6 +36,8 @@ struct CliRequest {
   bool delete_source = false;
   // --checksum / --no-checksum; none: the window's saved "Checksum File".
   std::optional<bool> checksum;
+  // --recovery / --no-recovery; none: the window's saved "Recovery Data...".
+  std::optional<ui::RecoveryAmount> recovery;
   bool delete_pieces = false;
   Confirmations confirmations = Confirmations::kAsk;
   bool erase_floppy = false;
@@ -60,6 +63,10 @@ ParsedArguments parse_arguments(int argc, const char* const* argv, Terminal& ter
 // number of Meg or KB (<n>MEG, <n>KB), letter case ignored. The number of
 // <n>MEG and <n>KB is passed on as typed: the split checks it with the same
 // rules and messages as the window's box.
+// The --recovery argument: "N%" (a percentage of the set's size, 0 to 100)
+// or "N" (split files' worth, 0 to 999); nullopt for anything else.
+std::optional<ui::RecoveryAmount> parse_recovery_argument(std::string_view text);
+
 struct SizeChoice {
   ui::SizeOption option = ui::SizeOption::k144M;
   std::string box_text;

@@ -10,6 +10,7 @@
 #include "ports/headless_window.h"
 #include "ports/run_request.h"
 #include "settings/diagnostic_log.h"
+#include "settings/recovery_setting.h"
 #include "settings/settings_store.h"
 
 #include <optional>
@@ -53,6 +54,8 @@ ui::RunRequest run_request_of(const CliRequest& request) {
     // The flag wins; without one, the window's saved "Checksum File".
     run.checksum_file = request.checksum.value_or(ui::flag_is_on(
         ui::get_setting(ui::kSettingsSection, ui::key::kChecksumFile, ui::kSettingsFile)));
+    run.recovery =
+        request.recovery.value_or(ui::RecoveryAmount{ui::saved_recovery_percent(), true});
   } else {
     run.delete_split = request.delete_pieces;
   }

@@ -80,6 +80,28 @@ TEST_F(WindowTest, ArchiveCommandItemRefusesACommandTooLongToStore) {
   EXPECT_EQ(stored(ui::key::kArchiveCmd), "tar cf # .");
 }
 
+// "Recovery Data..." asks for a percentage, shows the stored one, and
+// refuses anything else with a box before asking again; Cancel keeps it.
+TEST_F(WindowTest, RecoveryDataItemStoresThePercentage) {
+  store(ui::key::kRecovery, "10");
+  start();
+  EXPECT_EQ(c().recovery->text(), "Recovery Data...");
+  EXPECT_EQ(window->recovery_amount(), (ui::RecoveryAmount{10, true}));
+  dialogs.script({Reply::typed("150"), Reply::ok(), Reply::typed("25%")});
+  c().recovery->trigger();
+  ASSERT_EQ(dialogs.boxes.size(), 3u);
+  EXPECT_EQ(dialogs.boxes[0].title, "Recovery Data");
+  EXPECT_EQ(dialogs.boxes[0].default_text, "10");
+  EXPECT_EQ(dialogs.boxes[1].text, "The recovery data is a whole percentage from 0 to 100.");
+  EXPECT_EQ(dialogs.boxes[2].default_text, "150");
+  EXPECT_EQ(stored(ui::key::kRecovery), "25");
+  EXPECT_EQ(window->recovery_amount(), (ui::RecoveryAmount{25, true}));
+
+  dialogs.script({Reply::cancel()});
+  c().recovery->trigger();
+  EXPECT_EQ(stored(ui::key::kRecovery), "25");
+}
+
 TEST_F(WindowTest, ExitSavesBothDirectoriesAndEnds) {
   make_dir("c:\\src");
   make_dir("c:\\dest");

@@ -1,0 +1,35 @@
+#pragma once
+// Arithmetic in GF(2^16) as recovery files use it: the field built on the
+// polynomial x^16 + x^12 + x^3 + x + 1 (0x1100B), with 2 as its generator.
+// A region is a run of 16-bit little-endian words.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace formats::gf16 {
+
+using Word = std::uint16_t;
+
+inline constexpr std::uint32_t kPolynomial = 0x1100B;
+inline constexpr std::uint32_t kOrder = 65535;  // of the multiplicative group
+
+Word multiply(Word a, Word b);
+// A / B; B is not 0.
+Word divide(Word a, Word b);
+// 2^N (N taken modulo the group's order).
+Word exp2(std::uint64_t n);
+// A^N; 0^0 is 1.
+Word power(Word a, std::uint64_t n);
+
+// DEST[i] ^= FACTOR * SOURCE[i] for every word; both hold the same even
+// count of bytes. Uses the processor's vector instructions where it has them.
+void multiply_add(std::span<std::byte> dest, std::span<const std::byte> source, Word factor);
+// The same without vector instructions (for the tests and machines without them).
+void multiply_add_portable(std::span<std::byte> dest, std::span<const std::byte> source,
+                           Word factor);
+// Which kernel multiply_add uses on this processor: "avx2", "ssse3" or "portable".
+std::string_view kernel_name();
+
+}  // namespace formats::gf16

@@ -1,0 +1,162 @@
+#include "formats/par2_recovery.h"
+
+#include "formats/gf16_matrix.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <stdexcept>
+
+namespace formats::par2 {
+
+namespace {
+
+constexpr std::size_t kStageSize = std::size_t{64} << 10;
+constexpr std::uint64_t k16k = 16384;
+
+void add_zeros(Md5& md5, std::uint32_t& crc, std::uint64_t count) {
+  static const std::array<std::byte, 4096> zeros{};
+  while (count > 0) {
+    const auto part = static_cast<std::size_t>(std::min<std::uint64_t>(count, zeros.size()));
+    md5.add(std::span(zeros).first(part));
+    crc = crc32_of(std::span(zeros).first(part), crc);
+    count -= part;
+  }
+}
+
+}  // namespace
+
+std::vector<gf16::Word> input_slice_constants(std::size_t count) {
+  std::vector<gf16::Word> constants;
+  constants.reserve(count);
+  for (std::uint32_t n = 1; constants.size() < count; ++n) {
+    if (n % 3 != 0 && n % 5 != 0 && n % 17 != 0 && n % 257 != 0) constants.push_back(gf16::exp2(n));
+  }
+  return constants;
+}
+
+FileChecksummer::FileChecksummer(std::uint64_t slice_size) : slice_size_(slice_size) {}
+
+void FileChecksummer::add(std::span<const std::byte> bytes) {
+  if (length_ < k16k) {
+    first_16k_.add(bytes.first(
+        static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), k16k - length_))));
+  }
+  whole_.add(bytes);
+  length_ += bytes.size();
+  while (!bytes.empty()) {
+    const auto part =
+        static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), slice_size_ - in_slice_));
+    slice_md5_.add(bytes.first(part));
+    slice_crc_ = crc32_of(bytes.first(part), slice_crc_);
+    in_slice_ += part;
+    bytes = bytes.subspan(part);
+    if (in_slice_ == slice_size_) end_slice();
+  }
+}
+
+void FileChecksummer::end_slice() {
+  add_zeros(slice_md5_, slice_crc_, slice_size_ - in_slice_);
+  slices_.push_back(SliceChecksum{slice_md5_.finish(), slice_crc_});
+  slice_crc_ = 0;
+  in_slice_ = 0;
+}
+
+std::pair<FileDescription, FileSliceChecksums> FileChecksummer::finish(std::string_view name) {
+  if (in_slice_ > 0) end_slice();
+  FileDescription file;
+  file.md5 = whole_.finish();
+  file.md5_16k = first_16k_.finish();
+  file.length = length_;
+  file.name = std::string(name);
+  file.file_id = file_id_of(file.md5_16k, file.length, file.name);
+  return {file, FileSliceChecksums{file.file_id, std::move(slices_)}};
+}
+
+RecoveryEncoder::RecoveryEncoder(std::uint64_t slice_size, std::vector<std::uint32_t> exponents)
+    : slice_size_(slice_size), exponents_(std::move(exponents)), stage_(kStageSize) {
+  if (slice_size_ == 0 || slice_size_ % 4 != 0)
+    throw std::invalid_argument("slice size must be a positive multiple of 4");
+  slices_.reserve(exponents_.size());
+  for (std::size_t i = 0; i < exponents_.size(); ++i)
+    slices_.emplace_back(static_cast<std::size_t>(slice_size_));
+}
+
+void RecoveryEncoder::begin_slice(gf16::Word constant) {
+  factors_.clear();
+  for (const std::uint32_t exponent : exponents_)
+    factors_.push_back(gf16::power(constant, exponent));
+  staged_ = 0;
+  stage_start_ = 0;
+}
+
+void RecoveryEncoder::add(std::span<const std::byte> bytes) {
+  if (stage_start_ + staged_ + bytes.size() > slice_size_)
+    throw std::length_error("more bytes than an input slice holds");
+  while (!bytes.empty()) {
+    const std::size_t part = std::min(bytes.size(), stage_.size() - staged_);
+    std::memcpy(stage_.data() + staged_, bytes.data(), part);
+    staged_ += part;
+    bytes = bytes.subspan(part);
+    if (staged_ == stage_.size()) flush();
+  }
+}
+
+void RecoveryEncoder::end_slice() {
+  flush();
+  factors_.clear();
+}
+
+void RecoveryEncoder::flush() {
+  if (staged_ == 0) return;
+  if (staged_ % 2 != 0) stage_[staged_++] = std::byte{0};  // a slice ends on a whole word
+  const std::span<const std::byte> staged(stage_.data(), staged_);
+  for (std::size_t r = 0; r < slices_.size(); ++r) {
+    gf16::multiply_add(
+        std::span(slices_[r]).subspan(static_cast<std::size_t>(stage_start_), staged_), staged,
+        factors_[r]);
+  }
+  stage_start_ += staged_;
+  staged_ = 0;
+}
+
+RecoverySolver::RecoverySolver(
+    std::uint64_t slice_size,
+    std::vector<std::pair<std::uint32_t, std::vector<std::byte>>> recovery,
+    std::vector<gf16::Word> missing)
+    : encoder_(slice_size,
+               [&] {
+                 std::vector<std::uint32_t> exponents;
+                 for (const auto& [exponent, data] : recovery) exponents.push_back(exponent);
+                 return exponents;
+               }()),
+      count_(missing.size()) {
+  if (recovery.size() != missing.size())
+    throw std::invalid_argument("one recovery slice is needed per missing slice");
+  // What the present slices add is taken away from the recovery slices
+  // (adding is taking away in GF(2^16)), leaving the missing slices' share.
+  for (std::size_t r = 0; r < recovery.size(); ++r) {
+    if (recovery[r].second.size() != slice_size)
+      throw std::invalid_argument("a recovery slice of the wrong size");
+    std::memcpy(encoder_.recovery_slice(r).data(), recovery[r].second.data(), slice_size);
+  }
+  std::vector<gf16::Word> matrix;
+  for (const auto& [exponent, data] : recovery)
+    for (const gf16::Word constant : missing) matrix.push_back(gf16::power(constant, exponent));
+  auto inverse = gf16::inverse_matrix(std::move(matrix), count_);
+  if (!inverse) throw std::invalid_argument("these recovery slices cannot rebuild those slices");
+  inverse_ = std::move(*inverse);
+}
+
+std::vector<std::vector<std::byte>> RecoverySolver::solve() {
+  std::vector<std::vector<std::byte>> rebuilt;
+  for (std::size_t k = 0; k < count_; ++k) {
+    std::vector<std::byte> slice(static_cast<std::size_t>(encoder_.slice_size()));
+    for (std::size_t r = 0; r < count_; ++r)
+      gf16::multiply_add(slice, encoder_.recovery_slice(r), inverse_[k * count_ + r]);
+    rebuilt.push_back(std::move(slice));
+  }
+  return rebuilt;
+}
+
+}  // namespace formats::par2

@@ -1,0 +1,132 @@
+#include "formats/par2_recovery.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <random>
+#include <set>
+#include <stdexcept>
+#include <vector>
+
+namespace formats::par2 {
+namespace {
+
+using gf16::Word;
+
+TEST(Par2Recovery, InputSliceConstantsSkipMultiplesOf3_5_17_257) {
+  EXPECT_EQ(input_slice_constants(6), (std::vector<Word>{2, 4, 16, 128, 256, 2048}));
+  const auto all = input_slice_constants(kMaxInputSlices);
+  EXPECT_EQ(std::set<Word>(all.begin(), all.end()).size(), kMaxInputSlices);
+}
+
+std::vector<std::byte> random_bytes(std::size_t count, unsigned seed) {
+  std::mt19937 random(seed);
+  std::vector<std::byte> bytes(count);
+  for (auto& b : bytes) b = static_cast<std::byte>(random());
+  return bytes;
+}
+
+Word word_at(const std::vector<std::byte>& bytes, std::size_t word) {
+  const std::size_t at = 2 * word;
+  const unsigned low = at < bytes.size() ? static_cast<unsigned>(bytes[at]) : 0;
+  const unsigned high = at + 1 < bytes.size() ? static_cast<unsigned>(bytes[at + 1]) : 0;
+  return static_cast<Word>(low | (high << 8));
+}
+
+// Three input slices, the last one short (padded with zeros), fed in
+// uneven pieces, against the sum worked out word by word.
+TEST(Par2Recovery, EncoderSumsEachSliceTimesItsConstantToTheExponent) {
+  const std::uint64_t slice_size = 100004;  // more than one 64 KiB stage
+  const std::vector<std::vector<std::byte>> inputs = {
+      random_bytes(100004, 1), random_bytes(100004, 2), random_bytes(33333, 3)};
+  const std::vector<std::uint32_t> exponents = {0, 1, 5};
+  const auto constants = input_slice_constants(inputs.size());
+  RecoveryEncoder encoder(slice_size, exponents);
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    encoder.begin_slice(constants[i]);
+    std::span<const std::byte> rest = inputs[i];
+    for (std::size_t piece = 1; !rest.empty(); piece = piece * 3 + 1) {
+      const std::size_t part = std::min(piece, rest.size());
+      encoder.add(rest.first(part));
+      rest = rest.subspan(part);
+    }
+    encoder.end_slice();
+  }
+  for (std::size_t r = 0; r < exponents.size(); ++r) {
+    const auto slice = encoder.recovery_slice(r);
+    const std::vector<std::byte> got(slice.begin(), slice.end());
+    for (std::size_t w = 0; w < slice_size / 2; w += 997) {
+      Word expected = 0;
+      for (std::size_t i = 0; i < inputs.size(); ++i)
+        expected ^= gf16::multiply(gf16::power(constants[i], exponents[r]), word_at(inputs[i], w));
+      ASSERT_EQ(word_at(got, w), expected) << "exponent " << exponents[r] << " word " << w;
+    }
+  }
+  EXPECT_THROW(encoder.add(random_bytes(100005, 4)), std::length_error);
+}
+
+// Five input slices, two recovery slices: any one or two missing come back.
+TEST(Par2Recovery, SolverRebuildsMissingSlices) {
+  const std::uint64_t slice_size = 1000;
+  std::vector<std::vector<std::byte>> inputs;
+  for (unsigned i = 0; i < 5; ++i) inputs.push_back(random_bytes(slice_size, 10 + i));
+  const auto constants = input_slice_constants(inputs.size());
+  RecoveryEncoder encoder(slice_size, {0, 1});
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    encoder.begin_slice(constants[i]);
+    encoder.add(inputs[i]);
+    encoder.end_slice();
+  }
+  const auto recovery = [&](std::size_t r) {
+    const auto slice = encoder.recovery_slice(r);
+    return std::pair{encoder.exponents()[r], std::vector<std::byte>(slice.begin(), slice.end())};
+  };
+  const std::vector<std::vector<std::size_t>> losses = {{0}, {2}, {4}, {0, 4}, {1, 2}};
+  for (const auto& lost : losses) {
+    std::vector<Word> missing;
+    std::vector<std::pair<std::uint32_t, std::vector<std::byte>>> used;
+    for (std::size_t k = 0; k < lost.size(); ++k) {
+      missing.push_back(constants[lost[k]]);
+      used.push_back(recovery(lost.size() == 1 ? 1 : k));
+    }
+    RecoverySolver solver(slice_size, used, missing);
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+      if (std::find(lost.begin(), lost.end(), i) != lost.end()) continue;
+      solver.begin_slice(constants[i]);
+      solver.add(inputs[i]);
+      solver.end_slice();
+    }
+    const auto rebuilt = solver.solve();
+    ASSERT_EQ(rebuilt.size(), lost.size());
+    for (std::size_t k = 0; k < lost.size(); ++k)
+      EXPECT_EQ(rebuilt[k], inputs[lost[k]]) << "lost " << lost[k];
+  }
+  // One recovery slice twice cannot rebuild two slices.
+  EXPECT_THROW(RecoverySolver(slice_size, {recovery(0), recovery(0)}, {constants[0], constants[1]}),
+               std::invalid_argument);
+}
+
+TEST(Par2Recovery, ChecksummerPadsTheLastSliceAndKeepsTheFirst16k) {
+  const auto bytes = random_bytes(20000, 5);
+  FileChecksummer checksummer(8192);
+  checksummer.add(std::span(bytes).first(3));
+  checksummer.add(std::span(bytes).subspan(3));
+  const auto [file, checksums] = checksummer.finish("x.001");
+  EXPECT_EQ(file.length, 20000u);
+  EXPECT_EQ(file.md5, md5_of(bytes));
+  EXPECT_EQ(file.md5_16k, md5_of(std::span(bytes).first(16384)));
+  EXPECT_EQ(file.file_id, file_id_of(file.md5_16k, 20000, "x.001"));
+  ASSERT_EQ(checksums.slices.size(), 3u);
+  EXPECT_EQ(checksums.slices[1].md5, md5_of(std::span(bytes).subspan(8192, 8192)));
+  std::vector<std::byte> last(bytes.begin() + 16384, bytes.end());
+  last.resize(8192);
+  EXPECT_EQ(checksums.slices[2].md5, md5_of(last));
+  EXPECT_EQ(checksums.slices[2].crc32, crc32_of(last));
+
+  FileChecksummer empty(8192);
+  const auto [nothing, no_slices] = empty.finish("x.002");
+  EXPECT_EQ(nothing.md5_16k, md5_of({}));
+  EXPECT_TRUE(no_slices.slices.empty());
+}
+
+}  // namespace
+}  // namespace formats::par2
