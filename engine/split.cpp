@@ -17,6 +17,7 @@
 #include "platform/current_dir.h"
 #include "platform/drive_map.h"
 #include "platform/file_identity.h"
+#include "platform/new_file.h"
 #include "platform/number_text.h"
 
 #include <algorithm>
@@ -69,6 +70,8 @@ class SplitRun {
     refuse_unless_regular_file(op_, source_path_);
     op_.attempt(
         [&] { channels_.open(kSourceChannel, source_path_, platform::Access::kReadBytes); });
+    // No file this run writes ever replaces the file it reads.
+    source_guard_.emplace(source_path_);
     // What the file is now, to tell at the end whether it changed meanwhile.
     source_identity_ = platform::file_identity(source_path_);
     source_size_ = op_.attempt([&] { return channels_.length(kSourceChannel); });
@@ -91,7 +94,9 @@ class SplitRun {
     if (planned_ > kMaxSplitFiles) refuse("Cannot create more than 999 split files.");
 
     if (raw_) refuse_unwritable_batch_name(op_, source_name_);
-    refuse_writing_over_source(op_, window_.dest_dir(), base_, planned_, raw_, source_path_);
+    refuse_writing_over_source(op_, window_.dest_dir(), base_, planned_, raw_,
+                               checksums_.has_value(), source_path_);
+    refuse_deleting_linked_source(op_, source_path_, window_.delete_orig_checked());
     for (std::int64_t piece = 1; piece <= planned_; ++piece)
       refuse_unless_writable_path(
           op_, split_file_path(window_.dest_dir(), base_, static_cast<int>(piece)));
@@ -122,6 +127,7 @@ class SplitRun {
     const std::string destination = window_.dest_dir();
     if (!ask_about_disk_in_drive()) op_.full_end();
     if (raw_) ask_before_replacing_batch_file(op_, destination, base_);
+    if (checksums_) ask_before_replacing_checksum_file(op_, destination, base_);
     if (disk::is_floppy_root(destination) &&
         op_.message("You will need " + leading_space(planned_) + " formatted disks. Continue?",
                     kQuestionStyle, "Split files?") != ui::Answer::kYes)
@@ -141,8 +147,7 @@ class SplitRun {
 
       op_.log("Opening split file = " + split_path);
       make_way_for_new_file(op_, split_path);
-      op_.attempt(
-          [&] { channels_.open(kSplitChannel, split_path, platform::Access::kWriteBytes); });
+      op_.attempt([&] { channels_.open(kSplitChannel, split_path, platform::Access::kNewFile); });
 
       const std::int64_t left = source_size_ - running_total_;
       const std::int64_t data_length =
@@ -243,7 +248,7 @@ class SplitRun {
 
   void write_batch_file(const std::string& destination, std::int64_t created) {
     const std::string path = batch_file_path(destination, base_);
-    op_.attempt([&] { channels_.open(kBatchChannel, path, platform::Access::kOutputText); });
+    op_.attempt([&] { channels_.open(kBatchChannel, path, platform::Access::kNewFile); });
     for (const auto& line : rejoin_batch_lines(base_, source_name_, static_cast<int>(created)))
       op_.attempt([&] { channels_.write_line(kBatchChannel, platform::to_ansi(line)); });
     op_.attempt([&] { channels_.close(kBatchChannel); });
@@ -284,6 +289,7 @@ class SplitRun {
   std::vector<platform::FileIdentity> written_files_;  // as they were when written
   OldSetRecord old_set_;  // the old set "Replace them?" was last answered Yes for
   std::optional<SplitChecksums> checksums_;
+  std::optional<platform::SourceGuard> source_guard_;
 };
 
 }  // namespace
