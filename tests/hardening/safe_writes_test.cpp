@@ -21,6 +21,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <ostream>
 #include <span>
 #include <string>
 #include <vector>
@@ -82,6 +83,10 @@ struct BesideCase {
   std::vector<std::string> boxes;    // all boxes shown, as "style title: text"
   std::vector<std::string> changed;  // entries of the drive that differ
 };
+
+void PrintTo(const BesideCase& c, std::ostream* out) {
+  *out << c.what;
+}
 
 class BesideTheSet : public SafeWrites, public ::testing::WithParamInterface<BesideCase> {};
 
