@@ -284,17 +284,19 @@ void Join::check_rebuilt_path() {
 void Join::create_temporary_file(const platform::FileMode& final_mode) {
   for (int tries = 1;; ++tries) {
     std::string path = temporary_rebuilt_path(form_.output_path);
-    try {
-      channels().open(kRebuiltChannel, path, platform::Access::kNewFile);
-      channels().set_final_mode(kRebuiltChannel, final_mode);
-      temp_path_ = std::move(path);
-      return;
-    } catch (const platform::Error& error) {
-      if (error.number() != platform::err::kFileAlreadyExists || tries == 10) {
-        op_.handle_error(error);
-        op_.final_reset();
+    bool taken = false;  // another file holds the name: another one is tried
+    op_.attempt([&] {
+      try {
+        channels().open(kRebuiltChannel, path, platform::Access::kNewFile);
+      } catch (const platform::Error& error) {
+        if (error.number() != platform::err::kFileAlreadyExists || tries == 10) throw;
+        taken = true;
       }
-    }
+    });
+    if (taken) continue;
+    if (channels().is_open(kRebuiltChannel)) channels().set_final_mode(kRebuiltChannel, final_mode);
+    temp_path_ = std::move(path);
+    return;
   }
 }
 
