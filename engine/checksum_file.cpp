@@ -1,6 +1,8 @@
 #include "engine/checksum_file.h"
 
 #include <algorithm>
+#include <tuple>
+#include <utility>
 
 namespace engine {
 
@@ -70,21 +72,49 @@ struct ParsedLine {
   Sha256Digest digest;
 };
 
-// One line without its LF (and without a CR before it): "HEX  NAME" or
-// "HEX *NAME", the whole line led by "\" when the name is escaped.
+// NAME as the user's files are named: a leading "./" says nothing.
+std::string_view plain_name(std::string_view name) {
+  while (name.starts_with("./")) name.remove_prefix(2);
+  return name;
+}
+
+// The tag form "SHA256 (NAME) = HEX", without the leading "\" of an escaped line.
+std::optional<std::pair<std::string_view, std::string_view>> tag_parts(std::string_view line) {
+  constexpr std::string_view kTag = "SHA256 (";
+  constexpr std::string_view kEqual = ") = ";
+  if (!line.starts_with(kTag) || line.size() < kTag.size() + kEqual.size() + kHexLength)
+    return std::nullopt;
+  const std::size_t equal = line.size() - kHexLength - kEqual.size();
+  if (line.substr(equal, kEqual.size()) != kEqual || equal < kTag.size()) return std::nullopt;
+  return std::pair{line.substr(kTag.size(), equal - kTag.size()),
+                   line.substr(line.size() - kHexLength)};
+}
+
+// One line without its LF (and without a CR before it): "HEX  NAME", "HEX
+// *NAME" or "SHA256 (NAME) = HEX", the whole line led by "\" when the name
+// is escaped.
 std::optional<ParsedLine> parse_line(std::string_view line) {
   const bool escapes = !line.empty() && line.front() == '\\';
   if (escapes) line.remove_prefix(1);
-  if (line.size() < kHexLength + 3) return std::nullopt;
-  const auto digest = digest_of(line.substr(0, kHexLength));
+  std::string_view hex;
+  std::string_view raw_name;
+  if (const auto tag = tag_parts(line)) {
+    std::tie(raw_name, hex) = *tag;
+  } else {
+    if (line.size() < kHexLength + 3) return std::nullopt;
+    if (line[kHexLength] != ' ' || (line[kHexLength + 1] != ' ' && line[kHexLength + 1] != '*'))
+      return std::nullopt;
+    hex = line.substr(0, kHexLength);
+    raw_name = line.substr(kHexLength + 2);
+  }
+  const auto digest = digest_of(hex);
   if (!digest) return std::nullopt;
-  if (line[kHexLength] != ' ' || (line[kHexLength + 1] != ' ' && line[kHexLength + 1] != '*'))
-    return std::nullopt;
-  const std::string_view raw_name = line.substr(kHexLength + 2);
   std::optional<std::string> name =
       escapes ? unescaped(raw_name) : std::optional<std::string>(std::string(raw_name));
-  if (!name || name->empty()) return std::nullopt;
-  return ParsedLine{std::move(*name), *digest};
+  if (!name) return std::nullopt;
+  std::string plain(plain_name(*name));
+  if (plain.empty()) return std::nullopt;
+  return ParsedLine{std::move(plain), *digest};
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 // name, LF. A name holding "\" or a line feed is written as sha256sum
 // writes it: the line starts with "\" and those characters are escaped.
 //
-// The file is outside input. The reader takes any bytes: lines of any
-// length, CR LF ends, a byte order mark, a missing last line end, garbage.
+// The file is outside input. The reader takes every line sha256sum -c
+// takes: "HEX  NAME", "HEX *NAME", the tag form "SHA256 (NAME) = HEX", a
+// name led by "./", and any bytes: lines of any length, CR LF ends, a byte
+// order mark, a missing last line end, garbage.
 // A line it cannot read is skipped. The names it finds are only compared with
 // names the caller asks about; they are never used as paths.
 

@@ -1,6 +1,7 @@
 #include "engine/checksum_io.h"
 
 #include "platform/errors.h"
+#include "platform/file_kind.h"
 
 #include <algorithm>
 #include <span>
@@ -10,14 +11,17 @@ namespace engine {
 
 void write_checksum_file(platform::Channels& channels, int channel, const std::string& path,
                          const std::string& text) {
+  bool created = false;
   try {
-    channels.open(channel, path, platform::Access::kWriteBytes);
+    channels.open(channel, path, platform::Access::kNewFile);
+    created = true;
     channels.write(channel, std::as_bytes(std::span(text)));
     channels.close(channel);
   } catch (const platform::Error&) {
     try {
       channels.close_as_written(channel);
-      if (platform::file_exists(path)) platform::delete_file(path);
+      // Only the file this call made: whatever refused to make way stays.
+      if (created) platform::delete_file(path);
     } catch (const platform::Error&) {
       // The first error is the one to report.
     }
@@ -32,7 +36,12 @@ std::optional<ChecksumList> load_checksum_file(platform::Channels& channels, int
   channels.open(channel, path, platform::Access::kReadBytes);
   std::string text;
   try {
-    const std::int64_t length = std::min(channels.length(channel), kChecksumFileLimit);
+    const std::int64_t length = channels.length(channel);
+    // Part of a list would call the files beyond it unlisted.
+    if (length > kChecksumFileLimit) {
+      channels.close(channel);
+      return std::nullopt;
+    }
     text.resize(static_cast<std::size_t>(length));
     channels.read(channel, std::as_writable_bytes(std::span(text)));
     channels.close(channel);
@@ -41,6 +50,29 @@ std::optional<ChecksumList> load_checksum_file(platform::Channels& channels, int
     throw;
   }
   return read_checksum_text(text);
+}
+
+std::optional<std::string> unusable_checksum_file_text(const std::string& path) {
+  const std::string start = "The checksum file '" + path + "' cannot be used: ";
+  try {
+    switch (platform::file_kind(path)) {
+      case platform::FileKind::kMissing:
+        return std::nullopt;
+      case platform::FileKind::kDirectory:
+        return start + "it is a folder.";
+      case platform::FileKind::kOther:
+        return start + "it is not a regular file.";
+      case platform::FileKind::kDanglingLink:
+        return start + "it is a link to nothing.";
+      case platform::FileKind::kRegular:
+        break;
+    }
+    if (platform::file_length(path) > kChecksumFileLimit)
+      return start + "it is larger than " + std::to_string(kChecksumFileLimit >> 20) + " MiB.";
+  } catch (const platform::Error&) {
+    // A drive that cannot be reached is the reader's to report.
+  }
+  return std::nullopt;
 }
 
 Sha256Digest file_digest(platform::Channels& channels, int channel, const std::string& path) {

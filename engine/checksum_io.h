@@ -22,9 +22,15 @@ void write_checksum_file(platform::Channels& channels, int channel, const std::s
                          const std::string& text);
 
 // The list in the regular file at PATH, read on CHANNEL; nullopt when there is
-// no such file. Throws platform::Error when it cannot be read.
+// no such file or it cannot be used (unusable_checksum_file_text says why).
+// Throws platform::Error when it cannot be read.
 std::optional<ChecksumList> load_checksum_file(platform::Channels& channels, int channel,
                                                const std::string& path);
+
+// Why what stands at PATH cannot serve as a checksum file (a folder, a fifo,
+// a link to nothing, a file over the limit); nullopt when it can, or when
+// nothing is there.
+std::optional<std::string> unusable_checksum_file_text(const std::string& path);
 
 // The digest of the whole file at PATH, read on CHANNEL in large reads.
 Sha256Digest file_digest(platform::Channels& channels, int channel, const std::string& path);

@@ -14,6 +14,7 @@
 #include "platform/channels.h"
 #include "platform/drive_map.h"
 #include "platform/file_kind.h"
+#include "platform/new_file.h"
 #include "platform/number_text.h"
 
 #include <cstdint>
@@ -27,7 +28,6 @@ namespace {
 
 constexpr int kRebuiltChannel = 1;
 constexpr int kSplitChannel = 2;
-constexpr int kProbeChannel = 4;
 
 // Yes and No, question icon, No the default (style 292).
 constexpr int kQuestionNoByDefault =
@@ -66,11 +66,11 @@ class Join {
   bool retry_split_file(const std::string& text, bool delete_if_empty);
   void check_set_before_writing(const std::optional<HeaderRecord>& header);
   void check_rebuilt_path();
-  void create_temporary_file();
+  void create_temporary_file(const platform::FileMode& final_mode);
   void commit_rebuilt_file();
   void open_rebuilt_file();
   std::string ask_rebuilt_name();
-  bool rebuilt_file_exists();
+  std::string overwrite_question(const platform::PathEntry& existing) const;
   void copy_split_file();
   void before_next_split_file();
   [[noreturn]] void finish();
@@ -282,27 +282,33 @@ void Join::check_rebuilt_path() {
   }
 }
 
-// The hidden file beside the rebuilt file, under a name nobody holds.
-void Join::create_temporary_file() {
+// The hidden file beside the rebuilt file, under a name nobody holds, open
+// on channel 1: created there and then, written through that descriptor
+// only, and given the mode of the file it is to replace before the rename.
+void Join::create_temporary_file(const platform::FileMode& final_mode) {
   for (int tries = 1;; ++tries) {
     std::string path = temporary_rebuilt_path(form_.output_path);
-    try {
-      platform::create_new_file(path);
-      temp_path_ = std::move(path);
-      return;
-    } catch (const platform::Error& error) {
-      if (error.number() != platform::err::kFileAlreadyExists || tries == 10) {
-        op_.handle_error(error);
-        op_.final_reset();
+    bool taken = false;  // another file holds the name: another one is tried
+    op_.attempt([&] {
+      try {
+        channels().open(kRebuiltChannel, path, platform::Access::kNewFile);
+      } catch (const platform::Error& error) {
+        if (error.number() != platform::err::kFileAlreadyExists || tries == 10) throw;
+        taken = true;
       }
-    }
+    });
+    if (taken) continue;
+    if (channels().is_open(kRebuiltChannel)) channels().set_final_mode(kRebuiltChannel, final_mode);
+    temp_path_ = std::move(path);
+    return;
   }
 }
 
 // The join is whole: the hidden file, closed, takes the rebuilt file's name.
 void Join::commit_rebuilt_file() {
   op_.attempt([&] { channels().close(kRebuiltChannel); });
-  op_.attempt([&] { platform::rename_file(temp_path_, form_.output_path); });
+  op_.attempt("Replacing", form_.output_path,
+              [&] { platform::rename_file(temp_path_, form_.output_path); });
   committed_ = true;
 }
 
@@ -326,8 +332,10 @@ void Join::leave_no_partial_file() {
   }
   // Only the data of the split files deleted stays, so that it and the split
   // files still there make the whole file.
-  if (!host.empty())
-    std::filesystem::resize_file(host, static_cast<std::uintmax_t>(bytes_of_deleted_), ignored);
+  try {
+    platform::truncate_file(temp_path_, bytes_of_deleted_);
+  } catch (const platform::Error&) {
+  }
   message(
       kept_data_text(temp_path_, platform::join_dos(split_folder_,
                                                     join_split_file_name(base_, first_remaining_))),
@@ -370,15 +378,19 @@ void Join::open_rebuilt_file() {
     op_.full_end();
   }
   check_rebuilt_path();
-  if (rebuilt_file_exists() &&
-      message("File '" + form_.output_path + "' already exists. Overwrite it? ",
-              kQuestionNoByDefault, "Overwrite file") != ui::Answer::kYes)
+  // Whatever stands at the name counts, a file this process cannot read included.
+  const auto existing = op_.attempt([&] { return platform::path_entry(form_.output_path); });
+  if (existing.kind != platform::PathEntry::Kind::kMissing &&
+      message(overwrite_question(existing), kQuestionNoByDefault, "Overwrite file") !=
+          ui::Answer::kYes)
     op_.final_reset();
 
   log("Opening file: " + form_.output_path);
-  // An older file of that name stays whole until the new one replaces it.
-  create_temporary_file();
-  op_.attempt([&] { channels().open(kRebuiltChannel, temp_path_, platform::Access::kWriteBytes); });
+  // An older file of that name stays whole until the new one replaces it,
+  // and the new one takes its mode.
+  create_temporary_file(existing.kind == platform::PathEntry::Kind::kRegular
+                            ? existing.mode
+                            : platform::new_file_mode());
   const std::int64_t header_length =
       op_.attempt([&] { return channels().position(kSplitChannel); }) - 1;
   if (!raw_join_) data_length_ -= header_length;
@@ -396,19 +408,14 @@ std::string Join::ask_rebuilt_name() {
   }
 }
 
-// The existence probe: an open for reading on channel 4, closed at once. Its
-// failure is the answer "new file", not an error.
-bool Join::rebuilt_file_exists() {
-  try {
-    channels().open(kProbeChannel, form_.output_path, platform::Access::kInputText);
-  } catch (const platform::Error&) {
-    return false;
-  }
-  try {
-    channels().close(kProbeChannel);
-  } catch (const platform::Error&) {
-  }
-  return true;
+// "Overwrite it?" for the file at the rebuilt file's name; a file with other
+// hard links says that they keep the old content.
+std::string Join::overwrite_question(const platform::PathEntry& existing) const {
+  const std::string links =
+      existing.kind == platform::PathEntry::Kind::kRegular && existing.links > 1
+          ? " It has other links, which keep the old content."
+          : "";
+  return "File '" + form_.output_path + "' already exists." + links + " Overwrite it? ";
 }
 
 // Copies the data of the current split file in whole blocks and then byte

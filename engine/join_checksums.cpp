@@ -30,6 +30,7 @@ void JoinChecksums::start(Operation& op, const std::string& folder, const std::s
   folder_ = folder;
   base_ = base;
   list_path_ = checksum_file_path(folder, base);
+  if (const auto unusable = unusable_checksum_file_text(list_path_)) op.note(*unusable);
   list_ =
       op.attempt([&] { return load_checksum_file(op.channels(), kChecksumChannel, list_path_); });
   if (list_) {
@@ -57,6 +58,7 @@ std::optional<ChecksumMismatch> JoinChecksums::end_rebuilt_file(Operation& op,
                                                                 const std::string& rebuilt_path) {
   if (!feed_) return std::nullopt;
   if (waiting_for_last_disk_) {
+    if (const auto unusable = unusable_checksum_file_text(list_path_)) op.note(*unusable);
     list_ =
         op.attempt([&] { return load_checksum_file(op.channels(), kChecksumChannel, list_path_); });
     if (!list_) return std::nullopt;

@@ -9,7 +9,12 @@ namespace engine {
 
 std::string join_base_name(std::string_view selected_name) {
   std::string base = base_name(selected_name);
-  const bool dot_follows = base.size() < selected_name.size() && selected_name[base.size()] == '.';
+  bool dot_follows = base.size() < selected_name.size() && selected_name[base.size()] == '.';
+  // ".001": a set of a name led by its only dot, as older splits named it.
+  if (!dot_follows && selected_name.starts_with('.')) {
+    base.clear();
+    dot_follows = true;
+  }
   if (!dot_follows) base += '.';
   return base;
 }

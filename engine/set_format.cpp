@@ -87,8 +87,11 @@ std::string batch_escaped(std::string_view name, bool unquoted) {
 
 std::string base_name(std::string_view name) {
   std::size_t i = 0;
+  // Leading dots belong to the name (".hidden" is its whole base).
+  bool named = false;
   for (int characters = 0; i < name.size() && characters < kHeaderScanLimit; ++characters) {
-    if (name[i] == '.') return std::string(name.substr(0, i));
+    if (name[i] == '.' && named) return std::string(name.substr(0, i));
+    if (name[i] != '.') named = true;
     ++i;
     while (i < name.size() && continues_character(name[i])) ++i;
   }

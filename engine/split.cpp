@@ -20,6 +20,7 @@
 #include "platform/current_dir.h"
 #include "platform/drive_map.h"
 #include "platform/file_identity.h"
+#include "platform/new_file.h"
 #include "platform/number_text.h"
 
 #include <algorithm>
@@ -75,6 +76,8 @@ class SplitRun {
     refuse_unless_regular_file(op_, source_path_);
     op_.attempt(
         [&] { channels_.open(kSourceChannel, source_path_, platform::Access::kReadBytes); });
+    // No file this run writes ever replaces the file it reads.
+    source_guard_.emplace(source_path_);
     // What the file is now, to tell at the end whether it changed meanwhile.
     source_identity_ = platform::file_identity(source_path_);
     source_size_ = op_.attempt([&] { return channels_.length(kSourceChannel); });
@@ -98,7 +101,9 @@ class SplitRun {
     settle_recovery();
 
     if (raw_) refuse_unwritable_batch_name(op_, source_name_);
-    refuse_writing_over_source(op_, request_.dest_dir, base_, planned_, raw_, source_path_);
+    refuse_writing_over_source(op_, request_.dest_dir, base_, planned_, raw_,
+                               checksums_.has_value(), source_path_);
+    refuse_deleting_linked_source(op_, source_path_, request_.delete_orig);
     for (std::int64_t piece = 1; piece <= planned_; ++piece)
       refuse_unless_writable_path(
           op_, split_file_path(request_.dest_dir, base_, static_cast<int>(piece)));
@@ -170,6 +175,7 @@ class SplitRun {
     const std::string destination = request_.dest_dir;
     if (!ask_about_disk_in_drive()) op_.full_end();
     if (raw_) ask_before_replacing_batch_file(op_, destination, base_);
+    if (checksums_) ask_before_replacing_checksum_file(op_, destination, base_);
     if (disk::is_floppy_root(destination) &&
         op_.message("You will need " + leading_space(planned_) + " formatted disks. Continue?",
                     kQuestionStyle, "Split files?") != ui::Answer::kYes)
@@ -193,8 +199,7 @@ class SplitRun {
 
       op_.log("Opening split file = " + split_path);
       make_way_for_new_file(op_, split_path);
-      op_.attempt(
-          [&] { channels_.open(kSplitChannel, split_path, platform::Access::kWriteBytes); });
+      op_.attempt([&] { channels_.open(kSplitChannel, split_path, platform::Access::kNewFile); });
 
       const std::int64_t left = source_size_ - running_total_;
       const std::int64_t data_length =
@@ -308,7 +313,7 @@ class SplitRun {
 
   void write_batch_file(const std::string& destination, std::int64_t created) {
     const std::string path = batch_file_path(destination, base_);
-    op_.attempt([&] { channels_.open(kBatchChannel, path, platform::Access::kOutputText); });
+    op_.attempt([&] { channels_.open(kBatchChannel, path, platform::Access::kNewFile); });
     for (const auto& line : rejoin_batch_lines(base_, source_name_, static_cast<int>(created)))
       op_.attempt([&] { channels_.write_line(kBatchChannel, platform::to_ansi(line)); });
     op_.attempt([&] { channels_.close(kBatchChannel); });
@@ -352,6 +357,7 @@ class SplitRun {
   std::int64_t recovery_slices_ = 0;
   std::optional<SplitRecovery> recovery_;
   std::optional<SplitChecksums> checksums_;
+  std::optional<platform::SourceGuard> source_guard_;
 };
 
 }  // namespace

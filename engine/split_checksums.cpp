@@ -3,6 +3,7 @@
 #include "engine/checksum_io.h"
 #include "engine/join_names.h"
 #include "engine/set_format.h"
+#include "engine/split_guards.h"
 #include "platform/codepage.h"
 #include "platform/drive_map.h"
 
@@ -31,7 +32,7 @@ void SplitChecksums::write(Operation& op, const std::string& destination, const 
   op.log("Checksum of " + original_name + ": " + hex_text(lines.back().digest));
   const std::string path = checksum_file_path(destination, base);
   op.log("Writing checksum file: " + path);
-  op.attempt([&] {
+  op.attempt("Writing", path, [&] {
     write_checksum_file(op.channels(), kChecksumChannel, path, checksum_file_text(lines));
   });
 }
@@ -50,7 +51,8 @@ std::string rebuilt_name_of_set(const std::string& source_name, std::int64_t sou
 void remove_old_checksum_file(Operation& op, const std::string& destination,
                               const std::string& base) {
   const std::string path = checksum_file_path(destination, base);
-  if (!op.attempt([&] { return platform::file_exists(path); })) return;
+  // Only ours: a list the user wrote, or a link, is never stale.
+  if (!is_our_checksum_file(op, path, base)) return;
   op.log("Removing old checksum file: " + path);
   op.attempt("Deleting", path, [&] { platform::delete_file(path); });
 }

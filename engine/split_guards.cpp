@@ -1,10 +1,16 @@
 #include "engine/split_guards.h"
 
+#include "engine/checksum_io.h"
+#include "engine/path_checks.h"
 #include "engine/set_folder.h"
 #include "engine/set_format.h"
 #include "platform/channels.h"
+#include "platform/drive_map.h"
+#include "platform/folder_names.h"
+#include "platform/new_file.h"
 
 #include <cstddef>
+#include <filesystem>
 #include <span>
 
 namespace engine {
@@ -30,7 +36,12 @@ constexpr int kBatchChannel = 3;
 // True when PATH is a regular file that begins as the rejoin batch files
 // this program writes. A file that cannot be read is nobody's we know.
 bool is_our_batch_file(Operation& operation, const std::string& path) {
-  if (!platform::file_exists(path)) return false;
+  try {
+    // A link is nobody's we know either: its target is not ours to judge.
+    if (platform::path_entry(path).kind != platform::PathEntry::Kind::kRegular) return false;
+  } catch (const platform::Error&) {
+    return false;
+  }
   auto& channels = operation.channels();
   std::string start(rejoin_batch_start_length(), '\0');
   try {
@@ -50,16 +61,67 @@ bool is_our_batch_file(Operation& operation, const std::string& path) {
   }
 }
 
+// "Replace it?" for a file beside the set that is not ours; No ends the run.
+void ask_to_replace(Operation& operation, const std::string& path) {
+  if (operation.message("File '" + path + "' already exists. Replace it?",
+                        ui::style::kYesNo | ui::style::kQuestion | ui::style::kSecondDefault,
+                        "Split files?") != ui::Answer::kYes)
+    operation.full_end();
+}
+
+// What stands at PATH itself (a link not followed); a drive that cannot be
+// reached is left to the open, which reports it.
+platform::PathEntry::Kind entry_kind(const std::string& path) {
+  try {
+    return platform::path_entry(path).kind;
+  } catch (const platform::Error&) {
+    return platform::PathEntry::Kind::kMissing;
+  }
+}
+
 }  // namespace
 
 void ask_before_replacing_batch_file(Operation& operation, const std::string& destination,
                                      const std::string& base) {
   const std::string path = batch_file_path(destination, base);
-  if (!platform::file_exists(path) || is_our_batch_file(operation, path)) return;
-  if (operation.message("File '" + path + "' already exists. Replace it?",
-                        ui::style::kYesNo | ui::style::kQuestion | ui::style::kSecondDefault,
-                        "Split files?") != ui::Answer::kYes)
-    operation.full_end();
+  if (entry_kind(path) != platform::PathEntry::Kind::kRegular || is_our_batch_file(operation, path))
+    return;
+  ask_to_replace(operation, path);
+}
+
+bool is_our_checksum_file(Operation& operation, const std::string& path, const std::string& base) {
+  if (entry_kind(path) != platform::PathEntry::Kind::kRegular) return false;
+  try {
+    const auto list = load_checksum_file(operation.channels(), kBatchChannel, path);
+    return list && !list->digests_for(split_file_name(base, 1)).empty();
+  } catch (const platform::Error&) {
+    return false;
+  }
+}
+
+void ask_before_replacing_checksum_file(Operation& operation, const std::string& destination,
+                                        const std::string& base) {
+  const std::string path = checksum_file_path(destination, base);
+  switch (entry_kind(path)) {
+    case platform::PathEntry::Kind::kDirectory:
+    case platform::PathEntry::Kind::kOther:
+      refuse(operation, not_a_regular_file_text(path));
+    case platform::PathEntry::Kind::kRegular:
+      if (!is_our_checksum_file(operation, path, base)) ask_to_replace(operation, path);
+      return;
+    case platform::PathEntry::Kind::kMissing:
+    case platform::PathEntry::Kind::kLink:
+      return;
+  }
+}
+
+void refuse_deleting_linked_source(Operation& operation, const std::string& source_path,
+                                   bool deleting) {
+  if (!deleting || entry_kind(source_path) != platform::PathEntry::Kind::kLink) return;
+  std::error_code ec;
+  const std::string target = std::filesystem::read_symlink(platform::host_path(source_path), ec);
+  refuse(operation, "The file to split is a link: '" + source_path + "' leads to '" + target +
+                        "'. Split the file it leads to, or keep the source.");
 }
 
 void refuse_unwritable_batch_name(Operation& operation, const std::string& source_name) {
@@ -69,7 +131,7 @@ void refuse_unwritable_batch_name(Operation& operation, const std::string& sourc
 
 void refuse_writing_over_source(Operation& operation, const std::string& destination,
                                 const std::string& base, std::int64_t planned, bool raw,
-                                const std::string& source_path) {
+                                bool checksum, const std::string& source_path) {
   const auto refuse_if_source = [&](const std::string& path) {
     if (platform::same_file(path, source_path))
       refuse(operation, "The destination holds the file being split: '" + path +
@@ -78,6 +140,7 @@ void refuse_writing_over_source(Operation& operation, const std::string& destina
   for (const int piece : split_numbers_to_probe(destination, base, static_cast<int>(planned)))
     refuse_if_source(split_file_path(destination, base, piece));
   if (raw) refuse_if_source(batch_file_path(destination, base));
+  if (checksum) refuse_if_source(checksum_file_path(destination, base));
 }
 
 void remove_stale_files(Operation& operation, const std::string& destination,

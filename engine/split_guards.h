@@ -16,11 +16,29 @@ namespace engine {
 void refuse_unwritable_batch_name(Operation& operation, const std::string& source_name);
 
 // The split never writes over the file it reads: when SOURCE_PATH is one of
-// the PLANNED split files in DESTINATION, or the rejoin batch file a RAW
-// split writes, reached by any name, box, then the full end.
+// the PLANNED split files in DESTINATION, the rejoin batch file a RAW split
+// writes or the CHECKSUM file, reached by any name, box, then the full end.
 void refuse_writing_over_source(Operation& operation, const std::string& destination,
                                 const std::string& base, std::int64_t planned, bool raw,
-                                const std::string& source_path);
+                                bool checksum, const std::string& source_path);
+
+// A source that is a link is split under the link's name; deleting it after
+// the split would delete the file it leads to elsewhere, so with DELETING a
+// link is refused: box, then the full end.
+void refuse_deleting_linked_source(Operation& operation, const std::string& source_path,
+                                   bool deleting);
+
+// True when PATH is a regular file (not a link) that reads as a checksum file
+// this program wrote for the set BASE: every line a checksum line, one of
+// them for BASE.001.
+bool is_our_checksum_file(Operation& operation, const std::string& path, const std::string& base);
+
+// Before a split writes BASE.sha256 in DESTINATION: a folder, fifo or device
+// there is refused (box, full end); a file that is not our checksum file is
+// replaced only when the user says Yes to a question that names it; No ends
+// with the full end. A link there is replaced, its target untouched.
+void ask_before_replacing_checksum_file(Operation& operation, const std::string& destination,
+                                        const std::string& base);
 
 // Before a raw split writes BASE.bat in DESTINATION: a file of that name
 // that is not a rejoin batch file this program wrote is replaced only when

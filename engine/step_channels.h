@@ -46,6 +46,9 @@ class StepChannels {
     const std::string path = channels_.path(channel);
     naming_step("Closing", path, [&] { channels_.close_as_written(channel); });
   }
+  void set_final_mode(int channel, const platform::FileMode& mode) {
+    channels_.set_final_mode(channel, mode);
+  }
   bool is_open(int channel) const { return channels_.is_open(channel); }
   std::string path(int channel) const { return channels_.path(channel); }
   bool file_exists(int channel) const { return channels_.file_exists(channel); }

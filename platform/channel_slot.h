@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -18,12 +19,13 @@ namespace detail {
 
 inline bool readable(Access access) {
   return access == Access::kReadBytes || access == Access::kWriteBytes ||
-         access == Access::kReadWriteBytes || access == Access::kInputText;
+         access == Access::kReadWriteBytes || access == Access::kInputText ||
+         access == Access::kNewFile;
 }
 
 inline bool writable(Access access) {
   return access == Access::kWriteBytes || access == Access::kReadWriteBytes ||
-         access == Access::kOutputText;
+         access == Access::kOutputText || access == Access::kNewFile;
 }
 
 }  // namespace detail
@@ -49,6 +51,8 @@ struct Channels::Slot {
   // A regular file written: the copy path has the system copy file to file
   // rather than read into the buffer, until the system says it cannot.
   bool kernel_copy = false;
+  // A kNewFile channel's file: the mode it gets when closed.
+  std::optional<FileMode> final_mode;
 
   // Length of the file with the buffered writes and failed writes counted.
   std::int64_t length() const {

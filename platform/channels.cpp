@@ -54,12 +54,22 @@ void Channels::open(int channel, std::string_view dos_path, Access access) {
     case Access::kOutputText:
       flags |= O_WRONLY | O_CREAT | O_TRUNC;
       break;
+    case Access::kNewFile:
+      break;
   }
 
   auto slot = std::make_unique<Slot>();
   slot->dos_path = std::string(dos_path);
   slot->access = access;
   slot->buffer_size = buffer_size_;
+  if (access == Access::kNewFile) {
+    slot->final_mode = make_way_at(dos_path);
+    slot->fd = create_new_host_file(host.string());
+    slot->kernel_copy = true;
+    slot->buffer = std::move(spare_buffers_[channel]);
+    slots_[channel] = std::move(slot);
+    return;
+  }
   const int fd = ::open(host.c_str(), flags, 0666);
   if (fd < 0) {
     const int e = errno;
@@ -120,6 +130,13 @@ void Channels::close(int channel) {
   } catch (const Error& error) {
     if (!failure) failure = error.number();
   }
+  if (slot->fd >= 0 && slot->final_mode) {
+    try {
+      give_mode(slot->fd, *slot->final_mode);
+    } catch (const Error& error) {
+      if (!failure) failure = error.number();
+    }
+  }
   if (slot->fd >= 0 && ::close(slot->fd) != 0 && !failure) failure = error_number_from_errno(errno);
   spare_buffers_[channel] = std::move(slot->buffer);
   check_fault(FaultOp::kClose, channel);
@@ -133,6 +150,11 @@ void Channels::close_all() {
     } catch (const Error&) {
     }
   }
+}
+
+void Channels::set_final_mode(int channel, const FileMode& mode) {
+  Slot& slot = open_slot(channel);
+  if (slot.access == Access::kNewFile) slot.final_mode = mode;
 }
 
 bool Channels::is_open(int channel) const {

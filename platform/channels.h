@@ -12,6 +12,8 @@
 // size (a failed read fills its buffer with zeros), so an operation that goes
 // on after the error keeps every later byte at its own offset.
 
+#include "platform/new_file.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -27,6 +29,9 @@ enum class Access {
   kReadWriteBytes,  // read and write; created when missing, kept when it exists
   kInputText,       // read only; a missing file fails with 53 (the existence probe)
   kOutputText,      // write lines; created, or emptied when it exists
+  // read and write a file created new (platform/new_file.h): whatever stood
+  // at the name makes way, and the file ends with its mode when closed
+  kNewFile,
 };
 
 // Large physical reads and writes; the program's 5000-byte blocks and single
@@ -48,6 +53,9 @@ class Channels {
   Channels& operator=(const Channels&) = delete;
 
   void open(int channel, std::string_view dos_path, Access access);
+  // The mode a kNewFile channel's file gets when it is closed (by default
+  // that of the file it replaced).
+  void set_final_mode(int channel, const FileMode& mode);
   void close(int channel);
   // Closes without reaching over the writes that failed at the end: for an
   // operation that stops at its error, the file stays as far as it was written.

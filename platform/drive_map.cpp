@@ -267,7 +267,9 @@ fs::path host_path(std::string_view dos_path) {
 }
 
 bool dos_can_carry(std::string_view name) {
-  return name.find_first_of("\\:") == std::string_view::npos;
+  return name.find_first_of("\\:") == std::string_view::npos &&
+         std::none_of(name.begin(), name.end(),
+                      [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
 }
 
 std::optional<std::string> dos_path_of(const fs::path& host) {

@@ -59,8 +59,9 @@ void forget_drive_map();
 std::filesystem::path host_path(std::string_view dos_path);
 
 // True when a DOS path can carry the host name NAME (of a file or folder)
-// unchanged: it holds no "\" (which a DOS path reads as a separator) and no
-// ":" (which it reads as a drive). A host name that fails would name
+// unchanged: it holds no "\" (which a DOS path reads as a separator), no
+// ":" (which it reads as a drive), and no control character (a carriage
+// return would be dropped from it). A host name that fails would name
 // another file, or a folder elsewhere, once it is part of a DOS path.
 bool dos_can_carry(std::string_view name);
 

@@ -2,6 +2,7 @@
 
 #include "platform/drive_map.h"
 #include "platform/errors.h"
+#include "platform/new_file.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -31,14 +32,7 @@ bool is_symbolic_link(std::string_view dos_path) {
 }
 
 void create_new_file(std::string_view dos_path) {
-  const std::string host = host_path(dos_path).string();
-  const int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    if (errno == EEXIST) throw Error(err::kFileAlreadyExists);
-    if (errno == ENOENT) throw Error(err::kPathNotFound);
-    throw Error::from_errno(errno);
-  }
-  ::close(fd);
+  ::close(create_new_host_file(host_path(dos_path).string()));
 }
 
 void rename_file(std::string_view from, std::string_view to) {
@@ -46,7 +40,15 @@ void rename_file(std::string_view from, std::string_view to) {
 }
 
 void truncate_file(std::string_view dos_path, std::int64_t length) {
-  if (::truncate(host_path(dos_path).c_str(), length) != 0) throw Error::from_errno(errno);
+  // Never through a link: one swapped in for the file would cut its target.
+  const int fd =
+      ::open(host_path(dos_path).c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) throw Error::from_errno(errno);
+  struct stat info;
+  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  const int failure = !regular ? EINVAL : ::ftruncate(fd, length) != 0 ? errno : 0;
+  ::close(fd);
+  if (failure) throw Error::from_errno(failure);
 }
 
 }  // namespace platform

@@ -6,7 +6,7 @@
 namespace ui {
 
 void DiagnosticLog::open(const std::string& dos_path) {
-  platform::channels().open(kLogChannel, dos_path, platform::Access::kOutputText);
+  platform::channels().open(kLogChannel, dos_path, platform::Access::kNewFile);
 }
 
 bool DiagnosticLog::is_open() const {

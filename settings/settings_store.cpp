@@ -3,6 +3,7 @@
 #include "platform/codepage.h"
 #include "platform/drive_map.h"
 #include "platform/errors.h"
+#include "platform/new_file.h"
 #include "settings/ini_edit.h"
 #include "settings/ini_read.h"
 
@@ -125,11 +126,21 @@ void replace_file(const fs::path& target, const std::string& bytes) {
   const fs::path temporary = target.parent_path() / (target.filename().string() + "." +
                                                      std::to_string(::getpid()) + ".new");
   ::unlink(temporary.c_str());
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return;
-  struct stat old {};
-  if (::stat(target.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
-  const bool written = write_all(fd, bytes) && ::fsync(fd) == 0;
+  int fd = -1;
+  try {
+    fd = platform::create_new_host_file(temporary.string());
+  } catch (const platform::Error&) {
+    return;
+  }
+  // The settings file itself, not a link's target, gives the mode.
+  const platform::PathEntry old = platform::path_entry_of_host(target.string());
+  bool written = false;
+  try {
+    platform::give_mode(
+        fd, old.kind == platform::PathEntry::Kind::kRegular ? old.mode : platform::new_file_mode());
+    written = write_all(fd, bytes) && ::fsync(fd) == 0;
+  } catch (const platform::Error&) {
+  }
   const bool closed = ::close(fd) == 0;
   if (!written || !closed || ::rename(temporary.c_str(), target.c_str()) != 0) {
     ::unlink(temporary.c_str());

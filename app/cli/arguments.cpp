@@ -309,10 +309,19 @@ std::string dos_path_for(std::string_view host_path) {
   std::error_code ec;
   const fs::path absolute = fs::absolute(fs::path(host_path), ec);
   if (!ec) {
+    // A link keeps the name the user gave it: its folder is mapped, not its target.
+    if (fs::is_symlink(absolute, ec) && absolute.has_filename() && absolute.has_parent_path())
+      if (auto folder = platform::dos_path_of(absolute.parent_path()))
+        return platform::join_dos(*folder, absolute.filename().string());
+    ec.clear();
     if (auto dos = platform::dos_path_of(absolute)) return *dos;
-    if (const std::string name = name_a_dos_path_cannot_carry(absolute); !name.empty())
+    if (const std::string name = name_a_dos_path_cannot_carry(absolute); !name.empty()) {
+      if (name.find_first_of("\\:") == std::string::npos)
+        throw UsageError("'" + std::string(host_path) +
+                         "' cannot be used: a name on its path holds a control character");
       throw UsageError("'" + std::string(host_path) + "' cannot be used: the name '" + name +
                        "' holds a '\\' or ':', which Parvix would read as part of a path");
+    }
   }
   throw UsageError("'" + std::string(host_path) +
                    "' is on no mapped drive; the drives are the links in " +

@@ -108,6 +108,8 @@ int run_go(const CliRequest& request, Terminal& terminal) {
   engine::GoCommand command(services);
   command.run(run);
   progress.clear();
+  if (dialogs.name_unused())
+    print_note(terminal, "--name was not used: the set's header record names the rebuilt file");
 
   if (log.is_open()) {
     try {

@@ -3,7 +3,9 @@
 #include "app/cli/arguments.h"
 #include "app/cli/exit_status.h"
 #include "app/cli/set_survey.h"
+#include "engine/checksum_io.h"
 #include "engine/join_names.h"
+#include "platform/drive_map.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -229,6 +231,9 @@ int run_info(const CliRequest& request, std::FILE* out) {
   const std::string first = dos_path_for(request.file);
   SetInspection set = inspect_set(first);
   // Checksum file: every split file present checked against it.
+  if (const auto unusable = engine::unusable_checksum_file_text(
+          engine::checksum_file_path(platform::dos_directory(first), set.base)))
+    std::fprintf(stderr, "%s\n", unusable->c_str());
   const auto checks = check_set_checksums(set, first);
   const int checksum_status = checks && !checks->all_match() ? kExitRefused : kExitDone;
   if (request.json) {

@@ -61,6 +61,8 @@ class TerminalDialogs final : public ui::Dialogs {
   void yield_to_events() override {}
 
   const RunOutcome& outcome() const { return outcome_; }
+  // A --name that no prompt asked for (the set's header record names the file).
+  bool name_unused() const { return flags_.name.has_value() && !name_used_; }
 
  private:
   // Asks STYLE's buttons on the terminal; nullopt at the end of the input.

@@ -59,8 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTrip{"preset", "data.bin", 3'000'000, "1.44M", false, "data.001", 3},
         RoundTrip{"kb_name_with_space", "my file.txt", 25'000, "10kb", false, "my file.001", 3},
         RoundTrip{"meg_fraction_several_dots", "a.b.c", 2'600'000, "1.5MEG", false, "a.001", 2},
-        // The set of a name that begins with "." is .001, .002, ...
-        RoundTrip{"empty_base_name", ".profile", 25'000, "10KB", false, ".001", 3},
+        // A name led by its only dot is the whole base: .profile.001, ...
+        RoundTrip{"name_led_by_its_only_dot", ".profile", 25'000, "10KB", false, ".profile.001", 3},
         RoundTrip{"raw", "data.bin", 25'000, "10KB", true, "data.001", 3},
         // Names are bytes: one in the code page and beyond it comes back as
         // it was.

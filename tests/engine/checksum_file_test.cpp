@@ -77,7 +77,20 @@ TEST(ChecksumFileReader, HostileInputs) {
        "x.001", ChecksumVerdict::kMatches},
       {"very long line before", std::string(1 << 20, 'z') + "\n" + hex + "  x.001\n", "x.001",
        ChecksumVerdict::kMatches},
-      {"tag form", "SHA256 (x.001) = " + hex + "\n", "x.001", ChecksumVerdict::kNotListed},
+      // Every line sha256sum -c takes.
+      {"tag form", "SHA256 (x.001) = " + hex + "\n", "x.001", ChecksumVerdict::kMatches},
+      {"tag form CR LF", "SHA256 (x.001) = " + hex + "\r\n", "x.001", ChecksumVerdict::kMatches},
+      {"tag form, name with ') = '", "SHA256 (x) = y) = " + hex + "\n", "x) = y",
+       ChecksumVerdict::kMatches},
+      {"tag form escaped", "\\SHA256 (a\\\\b) = " + hex + "\n", "a\\b", ChecksumVerdict::kMatches},
+      {"tag form of another digest", "MD5 (x.001) = " + hex + "\n", "x.001",
+       ChecksumVerdict::kNotListed},
+      {"tag form, short hex", "SHA256 (x.001) = " + hex.substr(1) + "\n", "x.001",
+       ChecksumVerdict::kNotListed},
+      {"leading ./", hex + "  ./x.001\n", "x.001", ChecksumVerdict::kMatches},
+      {"leading ./ in tag form", "SHA256 (./x.001) = " + hex + "\n", "x.001",
+       ChecksumVerdict::kMatches},
+      {"last digit differs", hex.substr(0, 63) + "c  x.001\n", "x.001", ChecksumVerdict::kDiffers},
   };
   for (const auto& c : cases) {
     const auto list = engine::read_checksum_text(c.text);

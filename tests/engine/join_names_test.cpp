@@ -22,7 +22,8 @@ TEST(JoinBaseName, EndsAtTheFirstDotOrAddsOneWhenThereIsNone) {
       {"data.001", "data"},
       {"my.data.001", "my"},
       {"my file.001", "my file"},
-      {".001", ""},
+      {".001", ""},  // of a set split before a leading dot began the base
+      {".hidden.001", ".hidden"},
       {"notes", "notes."},  // looks for notes..001
       {"", "."},
       // Only the first 255 characters are looked at.

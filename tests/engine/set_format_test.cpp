@@ -32,7 +32,8 @@ TEST_P(BaseName, TakesTheCharactersBeforeTheFirstDot) {
 INSTANTIATE_TEST_SUITE_P(
     Names, BaseName,
     ::testing::Values(NameCase{"data.bin", "data"}, NameCase{"README", "README"},
-                      NameCase{".profile", ""}, NameCase{"a.b.c", "a"},
+                      NameCase{".profile", ".profile"}, NameCase{"..bin", "..bin"},
+                      NameCase{".config.tar", ".config"}, NameCase{"a.b.c", "a"},
                       NameCase{"my file.txt", "my file"}, NameCase{"", ""},
                       NameCase{"caf\xC3\xA9.txt", "caf\xC3\xA9"},
                       // Only the first 255 characters are looked at.
