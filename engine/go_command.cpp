@@ -20,6 +20,7 @@ void GoCommand::run() {
     operation.full_end();
   } catch (const OperationEnded&) {
   }
+  stopped_by_signal_ = operation.stopped_by_signal();
 }
 
 }  // namespace engine

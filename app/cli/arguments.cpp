@@ -87,11 +87,16 @@ const CLI::Validator kSplitFile(
     },
     "SPLIT_FILE");
 
-// The SPLIT_FILE of join and info.
-void add_split_file_argument(CLI::App& command, std::string& file) {
-  command.add_option("SPLIT_FILE", file, "any split file of the set (data.001, data.003, ...)")
-      ->required()
-      ->check(CLI::ExistingFile & kSplitFile);
+// The SPLIT_FILE of join and info. A join may name a split file that an
+// earlier join deleted: it goes on from the data that join kept.
+void add_split_file_argument(CLI::App& command, std::string& file, bool must_exist) {
+  auto* option =
+      command.add_option("SPLIT_FILE", file, "any split file of the set (data.001, data.003, ...)")
+          ->required();
+  if (must_exist)
+    option->check(CLI::ExistingFile & kSplitFile);
+  else
+    option->check(kSplitFile);
 }
 
 void add_answer_flags(CLI::App& command, CliRequest& request) {
@@ -153,7 +158,7 @@ ParsedArguments parse_arguments(int argc, const char* const* argv) {
 
   auto* join = app.add_subcommand(
       "join", "rebuild the file of the set SPLIT_FILE belongs to, starting from its .001");
-  add_split_file_argument(*join, request.file);
+  add_split_file_argument(*join, request.file, false);
   add_to_option(*join, to);
   join->add_option_function<std::string>(
       "--name", [&request](const std::string& name) { request.name = name; },
@@ -165,7 +170,7 @@ ParsedArguments parse_arguments(int argc, const char* const* argv) {
 
   auto* info = app.add_subcommand(
       "info", "describe the set SPLIT_FILE belongs to; writes nothing (exit 0 when complete)");
-  add_split_file_argument(*info, request.file);
+  add_split_file_argument(*info, request.file, true);
   info->add_flag("--json", request.json, "print the report as one JSON object");
 
   try {

@@ -191,6 +191,12 @@ TEST_P(CopyPathMatchesMemoryPath, SameFileErrorsAndPositions) {
   const std::size_t data_length = c.blocks * kBlock + c.bytes;
   std::string expected = kHeader + source.substr(0, data_length);
   expected.replace(kHeader.size() + c.zero_from, c.zero_length, c.zero_length, '\0');
+  // A write that fails last never lengthens the file: its bytes are missing.
+  const bool failed_write =
+      c.fault && c.fault->channel == kDestination &&
+      (c.fault->op == FaultOp::kWriteBlock || c.fault->op == FaultOp::kWriteByte);
+  if (failed_write && c.zero_from + c.zero_length == data_length)
+    expected.resize(expected.size() - c.zero_length);
 
   for (const Path path : {Path::kCopy, Path::kCopyInBatches}) {
     SCOPED_TRACE(path == Path::kCopy ? "byte by byte" : "bytes in batches");
@@ -229,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
             CopyCase{"DiskFullGoesOnHere", 40, 10,
                      Fault{FaultOp::kWriteBlock, 6, ENOSPC, kDestination}, 4 * kBlock, kBlock},
             CopyCase{"BadByteRead", 2, 100, Fault{FaultOp::kReadByte, 7, EIO, kSource}, 10006, 1},
-            // The very last byte: the file still gets its full length.
+            // The very last byte: the file ends before it.
             CopyCase{"BadLastByteWrite", 2, 100, Fault{FaultOp::kWriteByte, 100, EIO, kDestination},
                      10099, 1},
             CopyCase{"DeviceUnavailable", 5, 0, Fault{FaultOp::kReadBlock, 5, ENXIO, kSource},
