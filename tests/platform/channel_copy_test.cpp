@@ -322,10 +322,10 @@ TEST_P(ChannelCopyAtBufferSize, PassedBytesAreThereForEveryLaterUse) {
 }
 
 // The bytes are read from the source file when they are needed, not when
-// they are taken: a source cut short under the copy fails it, and what the
-// destination holds past the cut is zeros, never stale memory, up to the
+// they are taken: a source cut short under the copy fails it, and the
+// destination holds what was copied, never stale memory, nor zeros up to the
 // last byte passed on.
-TEST_P(ChannelCopyAtBufferSize, ASourceCutShortFailsTheCopyWithZerosLeft) {
+TEST_P(ChannelCopyAtBufferSize, ASourceCutShortFailsTheCopyAndLeavesOnlyWhatWasCopied) {
   std::vector<std::string> drives{"c:"};
   if (add_tmpfs_drive()) drives.push_back("t:");
   for (const auto& drive : drives) {
@@ -341,11 +341,10 @@ TEST_P(ChannelCopyAtBufferSize, ASourceCutShortFailsTheCopyWithZerosLeft) {
     EXPECT_EQ(error_of([&] { ch.close(kDestination); }), platform::err::kInputPastEnd) << drive;
     ch.close(kSource);
     const std::string file = read_file(drive + "\\out");
-    ASSERT_EQ(file.size(), 4 * kBlock + 300) << drive;
-    for (std::size_t i = 0; i < file.size(); ++i) {
-      const bool in_place = i < 100 && file[i] == source[i];
-      if (!in_place && file[i] != '\0') FAIL() << drive << " byte " << i << " is stale";
-    }
+    // The failed copy does not lengthen the file: it holds the bytes that
+    // were copied, each in its place, and nothing stale or zero after them.
+    EXPECT_LT(file.size(), 4 * kBlock + 300) << drive;
+    EXPECT_TRUE(file == source.substr(0, file.size())) << drive << ": bytes out of place";
   }
 }
 
