@@ -429,7 +429,24 @@ void Join::leave_no_partial_file() {
   }
   if (!split_files_deleted_) {
     if (!host.empty()) std::filesystem::remove(host, ignored);
+    // A record written for a split file whose delete then failed goes too.
+    if (kept_) {
+      try {
+        remove_kept_record(window_.dest_dir(), base_);
+      } catch (const platform::Error&) {
+      }
+    }
     return;
+  }
+  // The record says what stays: a delete that failed after it was written
+  // leaves less kept than it said.
+  if (kept_ && kept_->data_bytes != bytes_of_deleted_) {
+    kept_->data_bytes = bytes_of_deleted_;
+    kept_->next_number = first_remaining_;
+    try {
+      write_kept_record(window_.dest_dir(), *kept_);
+    } catch (const platform::Error&) {
+    }
   }
   // Only the data of the split files deleted stays, so that it and the split
   // files still there make the whole file.
