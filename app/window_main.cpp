@@ -5,9 +5,11 @@
 #include "parvix_version.h"
 #include "platform/home_setup.h"
 #include "platform/process.h"
+#include "platform/stop_signals.h"
 #include "window/main_window.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <cstdio>
 #include <string>
@@ -58,5 +60,14 @@ int main(int argc, char** argv) {
   ui::Form1 window;
   window.load(arguments);
   window.show();
+  // SIGINT, SIGTERM and SIGHUP: a run stops at its next yield as Stop
+  // stops it; once none runs, the program ends with 128 + the signal.
+  platform::install_stop_signals();
+  QTimer signal_watch;
+  QObject::connect(&signal_watch, &QTimer::timeout, [&] {
+    const int signal_number = platform::stop_signal();
+    if (signal_number != 0 && !window.run_in_progress()) QApplication::exit(128 + signal_number);
+  });
+  signal_watch.start(200);
   return application.exec();
 }

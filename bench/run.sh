@@ -93,6 +93,8 @@ max_of() { printf '%s\n' "$@" | sort -g | tail -n 1; }
 target_for() {
   case "$1" in
     window*) echo 1.2 ;;
+    # The flush rows measure a cost the data's safety needs: no target.
+    *delete-*) echo "-" ;;
     *"(peer: openssl dgst)"*) echo 1.3 ;;
     *"(peer: split + sha256sum)"*) echo 1.0 ;;
     split*) echo 0.85 ;;
@@ -115,7 +117,8 @@ add_row() {
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
 place_name() { case $1 in /dev/shm*) echo tmpfs ;; *) echo disk ;; esac; }
 # past TARGET RATIO: true when the ratio misses its target.
-past() { awk -v r="$2" -v t="$1" 'BEGIN { exit !(r == "-" || r > t) }'; }
+# past TARGET RATIO: true when RATIO misses TARGET ("-": a row without one).
+past() { awk -v r="$2" -v t="$1" 'BEGIN { exit !(t != "-" && (r == "-" || r > t)) }'; }
 
 # row_line ROW: the row as one line, its ratio against its target.
 row_line() {
@@ -179,6 +182,7 @@ bench_size() {
     add_row "join $label" "$size_mib" join_ours join_peer
     if [ -x "$window_bench" ]; then bench_window "$label" "$size_mib"; fi
     bench_checksums "$label" "$size_mib"
+    if [ "$label" = "1.44M" ]; then bench_flush "$label" "$size_mib"; fi
     rm -rf "$ours" "$theirs" "$joined"
     echo "done: $place $label $size_mib MiB" >&2
   done
@@ -254,6 +258,38 @@ bench_checksums() {
   rm -rf "$with" "$route"
 }
 
+# The cost of putting data on the disk before its only other copy goes:
+# split --delete-source against the same split keeping the source (the
+# source copied back outside the timing), join --delete-pieces against the
+# same join keeping the split files (the set split again outside the timing).
+bench_flush() {
+  local label=$1 size_mib=$2
+  local source="$place/data$size_mib.bin" name="data$size_mib.bin"
+  local copy="$place/copy/$name" set="$place/flushset" joined="$place/joined" i
+  new_series split_delete split_keep join_delete join_keep
+  mkdir -p "$place/copy"
+  for i in $(seq 1 "$runs"); do
+    rm -rf "$set" && mkdir -p "$set" && cp "$source" "$copy"
+    measure split_delete "$cli" split "$copy" --to "$set" --size "$label" --yes --delete-source
+    [ ! -e "$copy" ] || { echo "the source was not deleted" >&2; exit 1; }
+    rm -rf "$set" && mkdir -p "$set"
+    measure split_keep "$cli" split "$source" --to "$set" --size "$label" --yes
+  done
+  for i in $(seq 1 "$runs"); do
+    rm -rf "$joined" && mkdir -p "$joined"
+    measure join_keep "$cli" join "$set/data$size_mib.001" --to "$joined" --yes
+    check_join "$source" "$joined/$name"
+    measure join_delete "$cli" join "$set/data$size_mib.001" --to "$joined" --yes --delete-pieces
+    check_join "$source" "$joined/$name"
+    rm -rf "$set" && mkdir -p "$set"
+    "$cli" split "$source" --to "$set" --size "$label" --yes >/dev/null 2>&1 \
+      || { echo "split for the join failed" >&2; exit 1; }
+  done
+  add_row "split $label with delete-source (peer: without)" "$size_mib" split_delete split_keep
+  add_row "join $label with delete-pieces (peer: without)" "$size_mib" join_delete join_keep
+  rm -rf "$set" "$place/copy"
+}
+
 for place in "${places[@]}"; do
   mkdir -p "$place"
   for size_mib in $sizes; do bench_size "$size_mib"; done
@@ -287,7 +323,7 @@ mib() { [ "$1" = "-" ] && echo "-" || awk -v k="$1" 'BEGIN { printf "%.1f", k / 
     IFS='|' read -r at op size target wall_a wall_b cpu_a cpu_b rss_a rss_b <<<"$row"
     at=$(place_name "$at")
     wall_ratio=$(ratio "$wall_a" "$wall_b")
-    if past "$target" "$wall_ratio"; then met=no; else met=yes; fi
+    if [ "$target" = "-" ]; then met="-"; elif past "$target" "$wall_ratio"; then met=no; else met=yes; fi
     echo "| $at | $op | $size | $wall_a | $wall_b | $wall_ratio | $target | $met | $cpu_a | $cpu_b | $(ratio "$cpu_a" "$cpu_b") | $(mib "$rss_a") | $(mib "$rss_b") |"
   done
   echo

@@ -20,9 +20,9 @@ constexpr const char* kQueryFailedText = "ERROR! in call to 'STKIT432.DLL'.";
 
 // The setup-toolkit query on the current drive: a count, or -1 when it fails.
 // A failure the platform reports by throwing (the fault seam) is the same -1.
-std::int64_t query_current_drive() {
+std::int64_t query_current_drive(std::string_view folder) {
   try {
-    return platform::disk_space_free();
+    return folder.empty() ? platform::disk_space_free() : platform::disk_space_free_in(folder);
   } catch (const platform::Error&) {
     return -1;
   }
@@ -77,12 +77,12 @@ bool is_floppy_root(std::string_view path) {
   return path == "a:\\" || path == "b:\\";
 }
 
-std::int64_t GetDiskSpaceFree(std::string strDrive, ui::Dialogs& dialogs) {
+std::int64_t GetDiskSpaceFree(std::string strDrive, ui::Dialogs& dialogs, std::string_view folder) {
   const char noted_drive = platform::current_drive();
   // An empty drive text changes no drive: the current one is measured.
   if (!strDrive.empty()) platform::set_current_drive(strDrive.front());
 
-  std::int64_t free_bytes = query_current_drive();
+  std::int64_t free_bytes = query_current_drive(folder);
   if (free_bytes == -1) {
     dialogs.message_box(kQueryFailedText, ui::style::kOk, std::nullopt);
     free_bytes = 0;

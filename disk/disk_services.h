@@ -21,7 +21,10 @@ bool is_floppy_root(std::string_view path);
 // The current drive is changed for the query and put back. When the query
 // fails, a plain box "ERROR! in call to 'STKIT432.DLL'." and 0. A drive that
 // cannot be made current throws platform::Error (the caller's handler).
-std::int64_t GetDiskSpaceFree(std::string strDrive, ui::Dialogs& dialogs);
+// With FOLDER, the file system measured is the one that holds FOLDER (a
+// tmpfs or a stick mounted below the drive's root counts, not the root's).
+std::int64_t GetDiskSpaceFree(std::string strDrive, ui::Dialogs& dialogs,
+                              std::string_view folder = {});
 
 // What an erase did: the files and folders on the floppy before and after
 // it (links and special files count as files).

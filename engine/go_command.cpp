@@ -28,6 +28,7 @@ void GoCommand::run(const ui::RunRequest& request) {
     operation.full_end();
   } catch (const OperationEnded&) {
   }
+  stopped_by_signal_ = operation.stopped_by_signal();
 }
 
 }  // namespace engine

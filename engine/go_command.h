@@ -17,10 +17,14 @@ class GoCommand {
   // The same for REQUEST (parvix-cli builds one from its arguments).
   void run(const ui::RunRequest& request);
   bool running() const { return running_; }
+  // True when a signal stopped the last run, and the line saying what it
+  // kept was said.
+  bool stopped_by_signal() const { return stopped_by_signal_; }
 
  private:
   Services services_;
   bool running_ = false;
+  bool stopped_by_signal_ = false;
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include "engine/join_checksums.h"
 #include "engine/join_guards.h"
 #include "engine/join_names.h"
+#include "engine/kept_join.h"
 #include "engine/path_checks.h"
 #include "engine/rebuilt_file.h"
 #include "engine/rejoin_batch_name.h"
@@ -13,6 +14,7 @@
 #include "engine/set_format.h"
 #include "platform/channels.h"
 #include "platform/drive_map.h"
+#include "platform/durable.h"
 #include "platform/file_kind.h"
 #include "platform/new_file.h"
 #include "platform/number_text.h"
@@ -76,6 +78,9 @@ class Join {
   [[noreturn]] void finish();
   [[noreturn]] void stop_at_checksum_mismatch(const ChecksumMismatch& mismatch);
   void delete_split_files_kept_for_checks();
+  std::string stop_report() const;
+  bool continue_kept_join();
+  void record_kept_data();
 
   void log(const std::string& text) { op_.log(text); }
   ui::Answer message(const std::string& text, int style, const std::string& title) {
@@ -108,8 +113,11 @@ class Join {
   bool header_done_ = false;
   bool stopped_at_gap_ = false;  // a raw join ended while later split files exist
 
-  std::string temp_path_;   // the hidden file channel 1 writes; "" until made
-  bool committed_ = false;  // renamed over the rebuilt file
+  std::string temp_path_;         // the hidden file channel 1 writes; "" until made
+  bool committed_ = false;        // renamed over the rebuilt file
+  bool replaces_file_ = false;    // a file of the rebuilt file's name was there
+  bool folder_flushed_ = false;   // the hidden file's entry is on the disk
+  std::optional<KeptJoin> kept_;  // the record of the data kept, once written
   bool split_files_deleted_ = false;
   std::int64_t bytes_of_deleted_ = 0;  // data of the split files deleted so far
   int first_remaining_ = 1;            // the first split file not deleted
@@ -165,7 +173,95 @@ void Join::start() {
   log("Selected file: " + form_.source_name);
   op_.dialogs().set_pointer(ui::Pointer::kArrowHourglass);
   base_ = join_base_name(form_.source_name);
+  op_.set_stop_report([this] { return stop_report(); });
+  if (!source_is_floppy() && continue_kept_join()) return;
   checksums_.start(op_, split_folder_, base_, source_is_floppy());  // checksum file
+}
+
+// A kept record for this set in the destination: the data of the split files
+// an earlier join deleted. When those split files are gone the join goes on
+// from the data; when they are all still there the data holds nothing of its
+// own and goes. Hidden files of Parvix that nothing accounts for are said.
+bool Join::continue_kept_join() {
+  const std::string destination = request_.dest_dir;
+  auto kept = read_kept_record(destination, base_);
+  if (kept && !same_dos_folder(kept->split_folder, split_folder_))
+    kept.reset();  // another set of that name
+  const auto data_size = [&]() -> std::int64_t {
+    std::error_code error;
+    try {
+      const auto size = std::filesystem::file_size(platform::host_path(kept->data_path), error);
+      return error ? -1 : static_cast<std::int64_t>(size);
+    } catch (const platform::Error&) {
+      return -1;
+    }
+  };
+  if (kept && data_size() < kept->data_bytes) {
+    op_.note("The record '" + kept_record_path(destination, base_) + "' names '" + kept->data_path +
+             "', which does not hold the data it should; both are left as they are.");
+    kept.reset();
+  }
+  for (const auto& path : hidden_files_of_parvix(destination)) {
+    if (kept && (path == kept->data_path || path == kept_record_path(destination, base_))) continue;
+    if (path == kept_record_path(destination, base_)) continue;  // said above
+    op_.note("'" + path + "' is a hidden file left by a run of Parvix that did not finish.");
+  }
+  if (!kept) return false;
+
+  bool all_there = true;
+  for (int number = 1; number < kept->next_number && all_there; ++number)
+    all_there = op_.attempt([&] {
+      return platform::file_exists(
+          platform::join_dos(split_folder_, join_split_file_name(base_, number)));
+    });
+  if (all_there) {
+    op_.attempt("Deleting", kept->data_path, [&] { platform::delete_file(kept->data_path); });
+    op_.attempt("Deleting", kept_record_path(destination, base_),
+                [&] { remove_kept_record(destination, base_); });
+    op_.note("Removed '" + kept->data_path +
+             "': the split files whose data it kept are all still there.");
+    return false;
+  }
+
+  op_.note("Continuing the join: " + kept_join_text(*kept));
+  form_.output_name = kept->rebuilt_name;
+  form_.output_path = platform::join_dos(destination, kept->rebuilt_name);
+  op_.claim_target(form_.output_path);
+  check_rebuilt_path();
+  const auto existing = op_.attempt([&] { return platform::path_entry(form_.output_path); });
+  replaces_file_ = existing.kind != platform::PathEntry::Kind::kMissing;
+  if (replaces_file_ &&
+      message(overwrite_question(existing), kQuestionNoByDefault, "Overwrite file") !=
+          ui::Answer::kYes)
+    op_.final_reset();
+  // The data past the recorded bytes is a copy of split files still there.
+  op_.attempt("Opening", kept->data_path,
+              [&] { platform::truncate_file(kept->data_path, kept->data_bytes); });
+  op_.attempt([&] {
+    channels().open(kRebuiltChannel, kept->data_path, platform::Access::kReadWriteBytes);
+  });
+  op_.attempt([&] { channels().move_to_end(kRebuiltChannel); });
+  temp_path_ = kept->data_path;
+  kept_ = kept;
+  piece_number_ = kept->next_number - 1;
+  running_total_ = kept->data_bytes;
+  header_done_ = true;
+  raw_join_ = kept->raw;
+  stored_size_ = kept->stored_size;
+  size_text_ = kept->size_text;
+  split_files_deleted_ = true;
+  bytes_of_deleted_ = kept->data_bytes;
+  first_remaining_ = kept->next_number;
+  folder_flushed_ = true;
+  return true;
+}
+
+// What a stop leaves, as leave_no_partial_file leaves it.
+std::string Join::stop_report() const {
+  if (!split_files_deleted_)
+    return "The split files in '" + split_folder_ + "' are kept; the unfinished file was removed.";
+  return kept_data_text(
+      temp_path_, platform::join_dos(split_folder_, join_split_file_name(base_, first_remaining_)));
 }
 
 // Room for the bytes still to be written: the stored size less what is
@@ -174,7 +270,7 @@ void Join::start() {
 void Join::check_free_space() {
   const std::string drive = request_.dest_dir.substr(0, 3);
   const std::int64_t free_space =
-      op_.attempt([&] { return disk::GetDiskSpaceFree(drive, op_.dialogs()); });
+      op_.attempt([&] { return disk::GetDiskSpaceFree(drive, op_.dialogs(), request_.dest_dir); });
   log("Space Free: " + platform::leading_space(free_space));
   const std::int64_t still_missing = raw_join_ ? 0 : stored_size_ - running_total_;
   if (still_missing > free_space) {
@@ -305,11 +401,24 @@ void Join::create_temporary_file(const platform::FileMode& final_mode) {
 }
 
 // The join is whole: the hidden file, closed, takes the rebuilt file's name.
+// When it replaces a file, or split files are to be deleted, the new file is
+// on the disk before the rename and the rename before anything else.
 void Join::commit_rebuilt_file() {
+  const bool durable = replaces_file_ || may_delete_split_files() || kept_.has_value();
+  if (durable) op_.attempt([&] { channels().flush_to_disk(kRebuiltChannel); });
   op_.attempt([&] { channels().close(kRebuiltChannel); });
+  // A flush that failed with a bad-disk error keeps the older file.
+  if (durable && replaces_file_ && op_.disk_error_reported()) op_.final_reset();
   op_.attempt("Replacing", form_.output_path,
               [&] { platform::rename_file(temp_path_, form_.output_path); });
   committed_ = true;
+  if (durable)
+    op_.attempt("Flushing", request_.dest_dir,
+                [&] { platform::flush_folder_to_disk(request_.dest_dir); });
+  // The kept data has its name now: the record of it goes.
+  if (kept_)
+    op_.attempt("Deleting", kept_record_path(request_.dest_dir, base_),
+                [&] { remove_kept_record(request_.dest_dir, base_); });
 }
 
 void Join::leave_no_partial_file() {
@@ -328,7 +437,24 @@ void Join::leave_no_partial_file() {
   }
   if (!split_files_deleted_) {
     if (!host.empty()) std::filesystem::remove(host, ignored);
+    // A record written for a split file whose delete then failed goes too.
+    if (kept_) {
+      try {
+        remove_kept_record(request_.dest_dir, base_);
+      } catch (const platform::Error&) {
+      }
+    }
     return;
+  }
+  // The record says what stays: a delete that failed after it was written
+  // leaves less kept than it said.
+  if (kept_ && kept_->data_bytes != bytes_of_deleted_) {
+    kept_->data_bytes = bytes_of_deleted_;
+    kept_->next_number = first_remaining_;
+    try {
+      write_kept_record(request_.dest_dir, *kept_);
+    } catch (const platform::Error&) {
+    }
   }
   // Only the data of the split files deleted stays, so that it and the split
   // files still there make the whole file.
@@ -352,6 +478,12 @@ void Join::open_rebuilt_file() {
   if (!header) {
     message("Could not find Parvix header record, Joining raw files.", ui::style::kExclamation,
             "Warning");
+    // A raw split stopped or killed before its end leaves no batch file.
+    if (!source_is_floppy() &&
+        !op_.attempt([&] { return platform::file_exists(batch_file_path(split_folder_, base_)); }))
+      op_.note("No batch file '" + batch_file_path(split_folder_, base_) +
+               "' lies beside this raw set: the set cannot be checked for completeness, and the "
+               "join takes its split files up to the first one missing.");
     name = ask_rebuilt_name();
     raw_join_ = true;
     op_.attempt([&] { channels().close(kSplitChannel); });
@@ -380,7 +512,8 @@ void Join::open_rebuilt_file() {
   check_rebuilt_path();
   // Whatever stands at the name counts, a file this process cannot read included.
   const auto existing = op_.attempt([&] { return platform::path_entry(form_.output_path); });
-  if (existing.kind != platform::PathEntry::Kind::kMissing &&
+  replaces_file_ = existing.kind != platform::PathEntry::Kind::kMissing;
+  if (replaces_file_ &&
       message(overwrite_question(existing), kQuestionNoByDefault, "Overwrite file") !=
           ui::Answer::kYes)
     op_.final_reset();
@@ -471,11 +604,42 @@ void Join::finish() {
 void Join::delete_joined_split_file() {
   const std::string& holder = committed_ ? form_.output_path : temp_path_;
   op_.attempt([&] { confirm_file_holds(channels(), kRebuiltChannel, holder, running_total_); });
+  // Durable before destructive: the bytes copied from the split file, and
+  // the hidden file's entry in its folder, are on the disk before it goes
+  // (once renamed, the commit put the rebuilt file there). A flush that
+  // fails keeps it.
+  if (!committed_ && may_delete_split_files()) {
+    op_.attempt([&] { channels().flush_to_disk(kRebuiltChannel); });
+    if (!folder_flushed_)
+      op_.attempt("Flushing", request_.dest_dir,
+                  [&] { platform::flush_folder_to_disk(request_.dest_dir); });
+    folder_flushed_ = true;
+  }
   if (!may_delete_split_files()) return;
+  if (!committed_) record_kept_data();
   op_.attempt("Deleting", split_path_, [&] { platform::delete_file(split_path_); });
   split_files_deleted_ = true;
   bytes_of_deleted_ = running_total_;
   first_remaining_ = piece_number_ + 1;
+}
+
+// Before a split file is deleted the record says that its data, and that of
+// those before it, is in the hidden file: a join that ends before the
+// rebuilt file has its name can then be finished by running it again.
+void Join::record_kept_data() {
+  KeptJoin kept;
+  kept.data_path = temp_path_;
+  kept.split_folder = split_folder_;
+  kept.base = base_;
+  kept.next_number = piece_number_ + 1;
+  kept.data_bytes = running_total_;
+  kept.raw = raw_join_;
+  kept.stored_size = stored_size_;
+  kept.size_text = size_text_;
+  kept.rebuilt_name = form_.output_name;
+  op_.attempt("Writing", kept_record_path(request_.dest_dir, base_),
+              [&] { write_kept_record(request_.dest_dir, kept); });
+  kept_ = kept;
 }
 
 // Checksum file: a file that fails its check ends the join as any failed

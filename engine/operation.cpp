@@ -1,5 +1,9 @@
 #include "engine/operation.h"
 
+#include "platform/stop_signals.h"
+
+#include <cstdio>
+
 namespace engine {
 
 namespace {
@@ -78,10 +82,29 @@ void Operation::stop_at_user_request() {
   close_on_the_way_out(1, true);
   close_on_the_way_out(2, true);
   if (stop_removal_) stop_removal_();
+  if (const int signal_number = platform::stop_signal()) {
+    say_stopped_by_signal(signal_number);
+    final_reset();
+  }
   // Last: a log line that fails ends the run through the handler, which
   // then differs only by its error box.
   log("Stopped at the user's request.");
   final_reset();
+}
+
+// One line in the log and on standard error (the notice, or standard error
+// itself where there is no notice: the window's terminal).
+void Operation::say_stopped_by_signal(int signal_number) {
+  std::string text = "Stopped by " + platform::signal_name(signal_number) + ".";
+  if (stop_report_) text += " " + stop_report_();
+  stopped_by_signal_ = true;
+  log_quietly(text);
+  if (services_.notice) {
+    services_.notice(text);
+  } else {
+    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fflush(stderr);
+  }
 }
 
 void Operation::full_end() {

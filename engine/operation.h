@@ -122,9 +122,16 @@ class Operation {
   // What stop_at_user_request removes; the run sets it once it has output.
   // It must not throw (a removal that fails is passed over).
   void set_stop_removal(std::function<void()> removal) { stop_removal_ = std::move(removal); }
+  // What a stop leaves the user, said when a signal (SIGINT, SIGTERM,
+  // SIGHUP) stopped the run: "the source 'c:\a.bin' is kept", asked after
+  // the removal. The run sets it once it starts writing.
+  void set_stop_report(std::function<std::string()> report) { stop_report_ = std::move(report); }
+  // True once a signal stopped this run and the line saying so was said.
+  bool stopped_by_signal() const { return stopped_by_signal_; }
 
  private:
   void log_quietly(const std::string& text);
+  void say_stopped_by_signal(int signal_number);
 
   Services services_;
   const ui::RunRequest request_;
@@ -134,6 +141,8 @@ class Operation {
   bool disk_error_reported_ = false;
   bool in_handler_ = false;
   std::function<void()> stop_removal_;
+  std::function<std::string()> stop_report_;
+  bool stopped_by_signal_ = false;
 };
 
 // Texts shared by the end sequences and the handler.

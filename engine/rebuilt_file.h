@@ -15,7 +15,7 @@ std::string temporary_rebuilt_path(std::string_view final_path);
 
 // The warning after a join that stopped once split files were deleted: the
 // data of the deleted split files is in KEPT_PATH, and the split files from
-// FIRST_REMAINING on are still to be joined.
+// FIRST_REMAINING on are still to be joined, by the same join run again.
 std::string kept_data_text(const std::string& kept_path, const std::string& first_remaining);
 
 }  // namespace engine

@@ -19,6 +19,7 @@
 #include "platform/codepage.h"
 #include "platform/current_dir.h"
 #include "platform/drive_map.h"
+#include "platform/durable.h"
 #include "platform/file_identity.h"
 #include "platform/new_file.h"
 #include "platform/number_text.h"
@@ -185,6 +186,10 @@ class SplitRun {
   // Writes each split file that gets data, asking for room and for the next disk.
   void write_split_files() {
     op_.set_stop_removal([this] { remove_split_files_at_hand(); });
+    op_.set_stop_report([this] {
+      return "The source '" + source_path_ +
+             "' is kept; the split files this run wrote were removed.";
+    });
     if (recovery_slices_ > 0) {
       recovery_.emplace(op_, source_path_, planned_files(), recovery_slices_);
       if (checksums_) checksums_.emplace(recovery_->listener());
@@ -308,7 +313,21 @@ class SplitRun {
     // The source goes only while every split file is whole where it was
     // written (the disks taken out of a floppy drive cannot be looked at).
     if (!disk::is_floppy_root(destination) && report_split_files_not_whole(op_, written_)) return;
+    put_set_on_disk(destination);
+    if (op_.disk_error_reported()) return;  // a flush failed: the source stays
     op_.attempt("Deleting", source_path_, [&] { platform::delete_file(source_path_); });
+  }
+
+  // Durable before destructive: the split files at hand, the batch file and
+  // the folder's entries for them are on the disk before the source goes.
+  void put_set_on_disk(const std::string& destination) {
+    std::vector<std::string> files;
+    for (std::size_t i = first_on_disk_in_drive_; i < written_.size(); ++i)
+      files.push_back(written_[i].path);
+    if (raw_) files.push_back(batch_file_path(destination, base_));
+    for (const auto& path : files)
+      op_.attempt("Flushing", path, [&] { platform::flush_file_to_disk(path); });
+    op_.attempt("Flushing", destination, [&] { platform::flush_folder_to_disk(destination); });
   }
 
   void write_batch_file(const std::string& destination, std::int64_t created) {

@@ -52,8 +52,9 @@ void wait_for_room(Operation& operation, const RoomRequest& request) {
   for (;;) {
     const std::string& destination = operation.request().dest_dir;
     const std::string drive = destination.substr(0, 3);
-    const std::int64_t free_space = operation.attempt(
-        "Reading the free space of", drive, [&] { return disk::GetDiskSpaceFree(drive, dialogs); });
+    const std::int64_t free_space = operation.attempt("Reading the free space of", drive, [&] {
+      return disk::GetDiskSpaceFree(drive, dialogs, destination);
+    });
     operation.log("Space free = " + platform::leading_space(free_space));
     if (!(request.needed > static_cast<double>(free_space))) return;
 

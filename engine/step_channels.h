@@ -75,6 +75,12 @@ class StepChannels {
   void flush(int channel) {
     on_channel("Writing", channel, [&] { channels_.flush(channel); });
   }
+  void move_to_end(int channel) {
+    on_channel("Writing", channel, [&] { channels_.move_to_end(channel); });
+  }
+  void flush_to_disk(int channel) {
+    on_channel("Flushing", channel, [&] { channels_.flush_to_disk(channel); });
+  }
   void take(int from, std::size_t count) {
     on_channel("Reading", from, [&] { channels_.take(from, count); });
   }

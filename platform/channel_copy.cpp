@@ -76,7 +76,6 @@ void Channels::pass_on(int to) {
   const Taken taken = taken_;
   taken_.valid = false;
   Slot& slot = open_slot(to);
-  WriteEndGuard note_end{slot};
   if (!detail::writable(slot.access)) throw Error(err::kBadFileMode);
   try {
     check_fault(taken.single_byte ? FaultOp::kWriteByte : FaultOp::kWriteBlock, to);
@@ -119,7 +118,6 @@ std::int64_t Channels::pass_bytes_on(int from, int to, std::int64_t count) {
   source.position += n;
   destination.position += n;
   pending_.length += n;
-  destination.written_end = std::max(destination.written_end, destination.position);
   return n;
 }
 

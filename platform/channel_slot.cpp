@@ -10,12 +10,6 @@
 
 namespace platform {
 
-void Channels::Slot::extend_to_written_end() {
-  if (fd < 0 || !detail::writable(access) || written_end <= file_size) return;
-  if (::ftruncate(fd, written_end) != 0) throw Error::from_errno(errno);
-  file_size = written_end;
-}
-
 void Channels::Slot::ensure_buffer() {
   // Uninitialised: only the bytes read or written into it are ever touched.
   if (!buffer) buffer.reset(new std::byte[buffer_size]);

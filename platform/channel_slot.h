@@ -37,10 +37,6 @@ struct Channels::Slot {
   bool exists = true;
   std::int64_t position = 0;   // 0-based offset of the next byte read or written
   std::int64_t file_size = 0;  // bytes on disk, as far as this channel has written them
-  // End of the furthest write, a failed one included: the file reaches at
-  // least this far when it is closed, so a failed last write leaves zeros
-  // rather than a short file.
-  std::int64_t written_end = 0;
   // Read-ahead data, or pending writes when dirty. BUFFER_SIZE bytes, left
   // uninitialised and handed from one open of the channel to the next.
   std::unique_ptr<std::byte[]> buffer;
@@ -54,14 +50,14 @@ struct Channels::Slot {
   // A kNewFile channel's file: the mode it gets when closed.
   std::optional<FileMode> final_mode;
 
-  // Length of the file with the buffered writes and failed writes counted.
+  // Length of the file with the buffered writes counted. A write that failed
+  // never lengthens it: a failed last write leaves the file short, as far as
+  // its bytes reached the disk.
   std::int64_t length() const {
     const std::int64_t pending =
         dirty ? buffer_start + static_cast<std::int64_t>(buffer_length) : 0;
-    return std::max({file_size, pending, written_end});
+    return std::max(file_size, pending);
   }
-  // Extends the file with zeros up to the end of the furthest write.
-  void extend_to_written_end();
   void ensure_buffer();
   // Writes the pending bytes; on failure they are dropped and the error thrown.
   void flush_writes();
@@ -86,13 +82,5 @@ inline const Channels::Slot& Channels::open_slot(int channel) const {
     throw Error(err::kBadFileNameOrNumber);
   return *slots_[channel];
 }
-
-// Notes the end of a write when the write returns or throws.
-struct Channels::WriteEndGuard {
-  Slot& slot;
-  ~WriteEndGuard() {
-    if (slot.written_end < slot.position) slot.written_end = slot.position;
-  }
-};
 
 }  // namespace platform

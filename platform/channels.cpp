@@ -109,7 +109,6 @@ void Channels::open(int channel, std::string_view dos_path, Access access) {
 }
 
 void Channels::close_as_written(int channel) {
-  if (is_open(channel)) slots_[channel]->written_end = 0;
   close(channel);
 }
 
@@ -126,7 +125,6 @@ void Channels::close(int channel) {
   std::unique_ptr<Slot> slot = std::move(slots_[channel]);
   try {
     slot->flush_writes();
-    slot->extend_to_written_end();
   } catch (const Error& error) {
     if (!failure) failure = error.number();
   }
@@ -273,7 +271,6 @@ std::byte Channels::read_byte(int channel) {
 
 void Channels::write(int channel, std::span<const std::byte> from) {
   Slot& slot = open_slot(channel);
-  WriteEndGuard note_end{slot};
   if (!writable(slot.access)) throw Error(err::kBadFileMode);
   try {
     check_fault(FaultOp::kWriteBlock, channel);
@@ -287,7 +284,6 @@ void Channels::write(int channel, std::span<const std::byte> from) {
 
 void Channels::write_byte(int channel, std::byte value) {
   Slot& slot = open_slot(channel);
-  WriteEndGuard note_end{slot};
   if (!writable(slot.access)) throw Error(err::kBadFileMode);
   try {
     check_fault(FaultOp::kWriteByte, channel);
@@ -309,7 +305,6 @@ void Channels::write_byte(int channel, std::byte value) {
 
 void Channels::write_line(int channel, std::string_view text) {
   Slot& slot = open_slot(channel);
-  WriteEndGuard note_end{slot};
   if (!writable(slot.access)) throw Error(err::kBadFileMode);
   settle_copy_of(channel);
   std::string line(text);
@@ -345,6 +340,22 @@ void Channels::flush(int channel) {
   Slot& slot = open_slot(channel);
   settle_copy_of(channel);
   slot.flush_writes();
+}
+
+void Channels::move_to_end(int channel) {
+  Slot& slot = open_slot(channel);
+  settle_copy_of(channel);
+  slot.flush_writes();
+  slot.buffer_length = 0;
+  slot.position = slot.file_size;
+}
+
+void Channels::flush_to_disk(int channel) {
+  flush(channel);
+  check_fault(FaultOp::kFlush, channel);
+  const Slot& slot = open_slot(channel);
+  if (slot.fd < 0) return;
+  if (::fdatasync(slot.fd) != 0) throw Error::from_errno(errno);
 }
 
 Channels& channels() {

@@ -10,7 +10,8 @@
 //
 // A failed block or byte read or write still advances the position by its
 // size (a failed read fills its buffer with zeros), so an operation that goes
-// on after the error keeps every later byte at its own offset.
+// on after the error keeps every later byte at its own offset. A failed write
+// never lengthens the file: one that fails last leaves it short.
 
 #include "platform/new_file.h"
 
@@ -57,8 +58,8 @@ class Channels {
   // that of the file it replaced).
   void set_final_mode(int channel, const FileMode& mode);
   void close(int channel);
-  // Closes without reaching over the writes that failed at the end: for an
-  // operation that stops at its error, the file stays as far as it was written.
+  // The same as close: a file stays as far as its writes reached the disk,
+  // and a write that failed never lengthens it.
   void close_as_written(int channel);
   void close_all();
   bool is_open(int channel) const;
@@ -72,6 +73,9 @@ class Channels {
   std::int64_t length(int channel);
   // 1-based position of the next byte read or written.
   std::int64_t position(int channel) const;
+  // The next byte read or written is the one after the file's end (a file
+  // opened to be written on from where it ends).
+  void move_to_end(int channel);
 
   // Reads exactly INTO.size() bytes; throws 62 past the end of the file.
   void read(int channel, std::span<std::byte> into);
@@ -83,6 +87,9 @@ class Channels {
   void write_line(int channel, std::string_view text);
   // Pushes buffered writes to the file (and the line to the disk for the log).
   void flush(int channel);
+  // Pushes buffered writes to the file and the file's data to the disk
+  // (fdatasync): before the only other copy of that data is deleted.
+  void flush_to_disk(int channel);
 
   // The copy path, for data that goes from one file to another unchanged.
   // take() is a block read of COUNT bytes of FROM and take_byte() a read of
@@ -107,7 +114,6 @@ class Channels {
 
  private:
   struct Slot;
-  struct WriteEndGuard;
   // What the last take read, until pass_on writes it.
   struct Taken {
     bool valid = false;

@@ -1,6 +1,7 @@
 #pragma once
 // Where the platform services can be made to fail. Before each open,
-// block/byte read or write, length, close, delete and free-space query they
+// block/byte read or write, length, close, delete, free-space query and flush
+// to the disk they
 // ask the installed fault check, if any, which may throw the platform::Error
 // a real failure would give (a failed read or write still advances its
 // channel's position). The program installs none: then each operation costs
@@ -21,6 +22,7 @@ enum class FaultOp {
   kClose,
   kDelete,
   kFreeSpace,
+  kFlush,  // data or folder entries put on the disk (platform/durable.h)
 };
 
 // The channel of an operation that has none (a delete, a free-space query).

@@ -45,6 +45,8 @@ class Form1 final : public QMainWindow, public WindowPort {
   void set_end_process(std::function<void()> end_process) { end_process_ = std::move(end_process); }
 
   const FormState& state() const { return form_; }
+  // A Go command runs (the archiver it waits for included).
+  bool run_in_progress() const { return run_in_progress_; }
   const Form1Controls& controls() const { return c_; }
 
   // WindowPort

@@ -1,9 +1,10 @@
 #pragma once
 // The dialogs a Go command is given by the window: every box, pointer and
 // yield goes to the window's own dialogs, and stop_requested answers whether
-// the user asked the window (Exit, the title-bar close, Escape) to stop the
-// run in progress.
+// the user asked the window (Exit, the title-bar close, Escape) or a signal
+// asked the process to stop the run in progress.
 
+#include "platform/stop_signals.h"
 #include "ports/dialogs.h"
 
 namespace ui {
@@ -24,7 +25,10 @@ class StoppableDialogs final : public Dialogs {
   void set_pointer(Pointer shape) override { inner_.set_pointer(shape); }
   void set_screen_pointer(Pointer shape) override { inner_.set_screen_pointer(shape); }
   void yield_to_events() override { inner_.yield_to_events(); }
-  bool stop_requested() const override { return requested_ || inner_.stop_requested(); }
+  // SIGINT, SIGTERM and SIGHUP stop the run as the window's Stop does.
+  bool stop_requested() const override {
+    return requested_ || platform::stop_signal() != 0 || inner_.stop_requested();
+  }
 
   void request_stop() { requested_ = true; }
   // A new run starts with no stop asked for.

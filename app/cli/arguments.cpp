@@ -282,7 +282,13 @@ ParsedArguments parse_arguments(int argc, const char* const* argv, Terminal& ter
   if (split->parsed()) request.command = Command::kSplit;
   if (join->parsed()) request.command = Command::kJoin;
   if (info->parsed()) request.command = Command::kInfo;
-  if (auto message = cannot_open(request.file)) {
+  // A join may name a split file that an earlier join deleted: whether it
+  // goes on from the data that join kept is known once the set is.
+  std::error_code missing;
+  const bool join_of_missing_file =
+      request.command == Command::kJoin &&
+      !std::filesystem::exists(std::filesystem::symlink_status(request.file, missing));
+  if (auto message = cannot_open(request.file); message && !join_of_missing_file) {
     terminal.write_line(*message);
     return ParsedArguments{std::nullopt, kExitRefused};
   }

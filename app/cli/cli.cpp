@@ -5,7 +5,10 @@
 #include "app/cli/go_run.h"
 #include "app/cli/info_command.h"
 #include "app/cli/terminal.h"
+#include "engine/join_names.h"
+#include "engine/kept_join.h"
 #include "parvix_version.h"
+#include "platform/drive_map.h"
 #include "platform/errors.h"
 #include "platform/home_setup.h"
 #include "platform/process.h"
@@ -14,6 +17,26 @@
 #include <filesystem>
 
 namespace cli {
+
+namespace {
+
+// An earlier run of this join deleted the first split files and kept their
+// data in the destination: the join goes on from there.
+bool kept_join_waits(const CliRequest& request) {
+  try {
+    const std::string file = dos_path_for(request.file);
+    const std::string destination = request.to ? dos_path_for(*request.to) : dos_working_folder();
+    const auto kept = engine::read_kept_record(
+        destination, engine::join_base_name(platform::dos_file_name(file)));
+    return kept && engine::same_dos_folder(kept->split_folder, platform::dos_directory(file));
+  } catch (const UsageError&) {
+    return false;
+  } catch (const platform::Error&) {
+    return false;
+  }
+}
+
+}  // namespace
 
 int run_cli(int argc, const char* const* argv) {
   // The floppy erase starts "deltree": ours, installed or beside this executable.
@@ -27,7 +50,8 @@ int run_cli(int argc, const char* const* argv) {
 
   // A join needs the set's first split file; info reports it missing.
   std::error_code ec;
-  if (request.command == Command::kJoin && !std::filesystem::exists(request.file, ec)) {
+  if (request.command == Command::kJoin && !std::filesystem::exists(request.file, ec) &&
+      !kept_join_waits(request)) {
     print_note(terminal, "the first split file of the set, " + request.file + ", is missing");
     return kExitRefused;
   }

@@ -6,6 +6,7 @@
 #include "platform/codepage.h"
 #include "platform/drive_map.h"
 #include "platform/errors.h"
+#include "platform/stop_signals.h"
 #include "ports/form_state.h"
 #include "ports/headless_window.h"
 #include "ports/run_request.h"
@@ -106,10 +107,18 @@ int run_go(const CliRequest& request, Terminal& terminal) {
     print_note(terminal, text);
   };
   engine::GoCommand command(services);
+  // From here on SIGINT, SIGTERM and SIGHUP stop the run as Stop does.
+  platform::install_stop_signals();
   command.run(run);
   progress.clear();
   if (dialogs.name_unused())
     print_note(terminal, "--name was not used: the set's header record names the rebuilt file");
+  const int signal_number = platform::stop_signal();
+  // A signal the run did not see at a yield (it came at a question, or as
+  // the run ended) ended nothing halfway: the boxes above say how it ended.
+  if (signal_number != 0 && !command.stopped_by_signal())
+    print_note(terminal,
+               platform::signal_name(signal_number) + " received; the run ended as said above.");
 
   if (log.is_open()) {
     try {
@@ -118,6 +127,7 @@ int run_go(const CliRequest& request, Terminal& terminal) {
       // Every line was flushed as it was written.
     }
   }
+  if (signal_number != 0) return 128 + signal_number;
   return dialogs.outcome().exit_status();
 }
 

@@ -67,10 +67,15 @@ SetVerdict verdict_on(const SetInspection& set) {
       return incomplete("split file " + engine::join_split_file_name(set.base, check.number + 1) +
                         (there ? " holds no data" : " is missing"));
     }
-    return {std::nullopt,
-            "a raw set stores no size; its numbers run from " +
-                engine::join_split_file_name(set.base, 1) + " to " + name + " without a gap",
-            kExitDone};
+    const std::string run = "its numbers run from " + engine::join_split_file_name(set.base, 1) +
+                            " to " + name + " without a gap";
+    // A split stopped or killed before the end leaves no batch file.
+    if (!set.batch_file)
+      return {std::nullopt,
+              "a raw set stores no size, and without its batch file " + set.base +
+                  ".bat it cannot be checked for completeness; " + run,
+              kExitDone};
+    return {std::nullopt, "a raw set stores no size; " + run, kExitDone};
   }
   if (found_above(set, check.number))
     return {true, "the split files after " + name + " are not part of the set", kExitDone};
@@ -133,6 +138,9 @@ int print_set_report(const SetInspection& set, std::FILE* out) {
   print_line(out, "Data bytes in all: " + std::to_string(set.data_bytes));
   const SetVerdict verdict = verdict_on(set);
   print_line(out, "Complete: " + verdict_text(verdict));
+  if (set.kept)
+    print_line(out, "Kept data: " + engine::kept_join_text(*set.kept) +
+                        " Running the same join again finishes it.");
   std::fflush(out);
   return verdict.exit_status;
 }

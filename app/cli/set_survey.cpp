@@ -77,6 +77,9 @@ SetInspection inspect_set(const std::string& first_dos_path) {
     set.data_bytes += file.data_bytes;
   }
 
+  set.batch_file = platform::file_exists(engine::batch_file_path(folder, set.base));
+  set.kept = engine::read_kept_record(folder, set.base);
+  if (set.kept && !engine::same_dos_folder(set.kept->split_folder, folder)) set.kept.reset();
   const auto look = engine::split_files_on_disk(folder, set.base, first_data);
   set.check =
       set.header ? engine::check_header_set(set.header->size, look) : engine::check_raw_set(look);

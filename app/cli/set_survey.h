@@ -5,6 +5,7 @@
 // one that is not a regular file, which is never opened).
 
 #include "engine/checksum_file.h"
+#include "engine/kept_join.h"
 #include "engine/set_check.h"
 #include "engine/set_format.h"
 
@@ -35,6 +36,11 @@ struct SetInspection {
   // its stored size, a raw set up to its first missing or empty number.
   engine::SetCheck check;
   std::optional<std::string> checksum_file;  // its name, when the set has one
+  // A raw set's rejoin batch file (<base>.bat) lies beside it.
+  bool batch_file = false;
+  // An earlier join of this set, run with its destination in the set's own
+  // folder, deleted split files and kept their data there.
+  std::optional<engine::KeptJoin> kept;
 };
 
 // Inspects the set whose first split file is FIRST_DOS_PATH: the split files

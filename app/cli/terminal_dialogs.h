@@ -8,6 +8,7 @@
 
 #include "app/cli/arguments.h"
 #include "app/cli/terminal.h"
+#include "platform/stop_signals.h"
 #include "ports/dialogs.h"
 
 #include <optional>
@@ -59,6 +60,8 @@ class TerminalDialogs final : public ui::Dialogs {
   void set_pointer(ui::Pointer) override {}
   void set_screen_pointer(ui::Pointer) override {}
   void yield_to_events() override {}
+  // SIGINT, SIGTERM or SIGHUP: a stop, as the window's Stop.
+  bool stop_requested() const override { return platform::stop_signal() != 0; }
 
   const RunOutcome& outcome() const { return outcome_; }
   // A --name that no prompt asked for (the set's header record names the file).

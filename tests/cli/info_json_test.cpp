@@ -117,7 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
                  kRaw + "\"split_files\":[" + file(1, 10'000) + "," + file(2, 10'000) + "," +
                      file(3, 5'000) +
                      "],\"data_bytes\":25000,\"complete\":null,\"why\":\"a raw set stores no "
-                     "size; its numbers run from data.001 to data.003 without a gap\"}"},
+                     "size, and without its batch file data.bat it cannot be checked for "
+                     "completeness; its numbers run from data.001 to data.003 without a gap\"}"},
         JsonCase{"first_missing",
                  false,
                  {kMissing, 10'000, 5'000},

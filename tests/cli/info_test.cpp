@@ -150,8 +150,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "data.002: 10000 data bytes\n"
                  "data.003: 5000 data bytes\n"
                  "Data bytes in all: 25000\n"
-                 "Complete: cannot be checked, a raw set stores no size; its numbers run from "
-                 "data.001 to data.003 without a gap\n"},
+                 "Complete: cannot be checked, a raw set stores no size, and without its "
+                 "batch file data.bat it cannot be checked for completeness; its numbers run "
+                 "from data.001 to data.003 without a gap\n"},
         InfoCase{"raw_with_gap",
                  false,
                  0,

@@ -154,8 +154,10 @@ TEST_F(JoinExits, AFailureOtherThanABadDiskEndsWithTheFinalReset) {
   // The first piece was copied and deleted; the failing one stays, and the
   // data of the first is kept under the hidden name the warning gives.
   EXPECT_THAT(list_dir("c:\\src"), ElementsAre("set.002", "set.003"));
+  // The data, and the record of it for a join run again (".set.parvix-join").
   const auto kept = list_dir("c:\\dest");
-  ASSERT_EQ(kept.size(), 1u);
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(kept[1], ".set.parvix-join");
   EXPECT_EQ(dialogs.boxes[1].title, "Warning");
   EXPECT_NE(dialogs.boxes[1].text.find("'c:\\dest\\" + kept[0] + "'"), std::string::npos);
   EXPECT_EQ(read_file("c:\\dest\\" + kept[0]), data.substr(0, 6000));

@@ -3,6 +3,7 @@
 // whole); once split files are deleted, their data is kept and the user told
 // where; a set that does not add up is refused before anything is written.
 
+#include "engine/kept_join.h"
 #include "engine/rebuilt_file.h"
 #include "platform/disk_free.h"
 #include "tests/support/box_matcher.h"
@@ -185,10 +186,18 @@ TEST_P(JoinStops, DataOfDeletedSplitFilesIsKeptAndNamed) {
 
   go();
 
+  // The data, and the record that says what it is for a join run again.
   const auto hidden = hidden_files("c:\\dest");
-  ASSERT_EQ(hidden.size(), 1u);
+  ASSERT_EQ(hidden.size(), 2u);
   EXPECT_THAT(hidden[0], testing::MatchesRegex("\\.data\\.bin\\.parvix-[a-z0-9]{6}"));
+  EXPECT_EQ(hidden[1], ".set.parvix-join");
   const std::string kept = "c:\\dest\\" + hidden[0];
+  const auto record = engine::read_kept_record("c:\\dest", "set");
+  ASSERT_TRUE(record.has_value());
+  EXPECT_EQ(record->data_path, kept);
+  EXPECT_EQ(record->next_number, 3);
+  EXPECT_EQ(record->data_bytes, 12000);
+  EXPECT_EQ(record->rebuilt_name, "data.bin");
   EXPECT_THAT(dialogs.texts(),
               ElementsAre(GetParam().box, engine::kept_data_text(kept, "c:\\src\\set.003")));
   EXPECT_EQ(dialogs.boxes.back().style, 48);

@@ -73,13 +73,18 @@ TEST_P(BadDiskGoesOn, BothBoxesThenTheRestAtItsOwnPlace) {
   const std::string first = read_file("c:\\dest\\data.001");
   const std::string second = read_file("c:\\dest\\data.002");
   const std::string third = read_file("c:\\dest\\data.003");
+  // A write that fails last never lengthens its file: the set falls short.
+  const bool write = fault.op == FaultOp::kWriteBlock || fault.op == FaultOp::kWriteByte;
+  const std::size_t missing =
+      write && fault.zero_from + fault.zero_length == source.size() ? fault.zero_length : 0;
   ASSERT_EQ(first.size(), 17u + 20480u);
   ASSERT_EQ(second.size(), 20480u);
-  ASSERT_EQ(third.size(), 9040u);
+  ASSERT_EQ(third.size(), 9040u - missing);
   EXPECT_EQ(first.substr(0, 17), kHeader);
 
   std::string expected = source;
   expected.replace(fault.zero_from, fault.zero_length, fault.zero_length, '\0');
+  expected.resize(expected.size() - missing);
   EXPECT_TRUE(first.substr(17) + second + third == expected);
 
   // The arrow stays for the rest of the operation; the status is set again.

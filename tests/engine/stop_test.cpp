@@ -173,8 +173,10 @@ TEST_F(StopJoinTest, TheDataOfSplitFilesAlreadyDeletedIsKept) {
   ASSERT_EQ(dialogs.boxes.size(), 1u);
   EXPECT_EQ(dialogs.boxes[0].title, "Warning");
   EXPECT_FALSE(exists(piece(1)));
+  // The data, and the record of it for a join run again (".set.parvix-join").
   const auto kept = list_dir("c:\\dest");
-  ASSERT_EQ(kept.size(), 1u);
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(kept[1], ".set.parvix-join");
   EXPECT_TRUE(read_file("c:\\dest\\" + kept[0]) == data.substr(0, 60'000));
   EXPECT_TRUE(read_file(piece(2)) == before[1]);
   EXPECT_TRUE(read_file(piece(3)) == before[2]);

@@ -115,6 +115,8 @@ TEST_P(JoinFaultMatrix, EndsAsDesignedAndLosesNoByte) {
     if (!name.starts_with(".")) continue;
     const std::string path = std::string(kDestination) + "\\" + name;
     EXPECT_TRUE(kept) << path << " is left behind";
+    // The record of the kept data, for a join run again to go on from it.
+    if (name.ends_with(".parvix-join")) continue;
     EXPECT_NE(dialogs.boxes.back().text.find("'" + path + "'"), std::string::npos);
     rebuilt = read_file(path);
   }

@@ -191,6 +191,12 @@ TEST_P(CopyPathMatchesMemoryPath, SameFileErrorsAndPositions) {
   const std::size_t data_length = c.blocks * kBlock + c.bytes;
   std::string expected = kHeader + source.substr(0, data_length);
   expected.replace(kHeader.size() + c.zero_from, c.zero_length, c.zero_length, '\0');
+  // A write that fails last never lengthens the file: its bytes are missing.
+  const bool failed_write =
+      c.fault && c.fault->channel == kDestination &&
+      (c.fault->op == FaultOp::kWriteBlock || c.fault->op == FaultOp::kWriteByte);
+  if (failed_write && c.zero_from + c.zero_length == data_length)
+    expected.resize(expected.size() - c.zero_length);
 
   for (const Path path : {Path::kCopy, Path::kCopyInBatches}) {
     SCOPED_TRACE(path == Path::kCopy ? "byte by byte" : "bytes in batches");
@@ -229,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
             CopyCase{"DiskFullGoesOnHere", 40, 10,
                      Fault{FaultOp::kWriteBlock, 6, ENOSPC, kDestination}, 4 * kBlock, kBlock},
             CopyCase{"BadByteRead", 2, 100, Fault{FaultOp::kReadByte, 7, EIO, kSource}, 10006, 1},
-            // The very last byte: the file still gets its full length.
+            // The very last byte: the file ends before it.
             CopyCase{"BadLastByteWrite", 2, 100, Fault{FaultOp::kWriteByte, 100, EIO, kDestination},
                      10099, 1},
             CopyCase{"DeviceUnavailable", 5, 0, Fault{FaultOp::kReadBlock, 5, ENXIO, kSource},
@@ -316,10 +322,10 @@ TEST_P(ChannelCopyAtBufferSize, PassedBytesAreThereForEveryLaterUse) {
 }
 
 // The bytes are read from the source file when they are needed, not when
-// they are taken: a source cut short under the copy fails it, and what the
-// destination holds past the cut is zeros, never stale memory, up to the
+// they are taken: a source cut short under the copy fails it, and the
+// destination holds what was copied, never stale memory, nor zeros up to the
 // last byte passed on.
-TEST_P(ChannelCopyAtBufferSize, ASourceCutShortFailsTheCopyWithZerosLeft) {
+TEST_P(ChannelCopyAtBufferSize, ASourceCutShortFailsTheCopyAndLeavesOnlyWhatWasCopied) {
   std::vector<std::string> drives{"c:"};
   if (add_tmpfs_drive()) drives.push_back("t:");
   for (const auto& drive : drives) {
@@ -335,11 +341,10 @@ TEST_P(ChannelCopyAtBufferSize, ASourceCutShortFailsTheCopyWithZerosLeft) {
     EXPECT_EQ(error_of([&] { ch.close(kDestination); }), platform::err::kInputPastEnd) << drive;
     ch.close(kSource);
     const std::string file = read_file(drive + "\\out");
-    ASSERT_EQ(file.size(), 4 * kBlock + 300) << drive;
-    for (std::size_t i = 0; i < file.size(); ++i) {
-      const bool in_place = i < 100 && file[i] == source[i];
-      if (!in_place && file[i] != '\0') FAIL() << drive << " byte " << i << " is stale";
-    }
+    // The failed copy does not lengthen the file: it holds the bytes that
+    // were copied, each in its place, and nothing stale or zero after them.
+    EXPECT_LT(file.size(), 4 * kBlock + 300) << drive;
+    EXPECT_TRUE(file == source.substr(0, file.size())) << drive << ": bytes out of place";
   }
 }
 

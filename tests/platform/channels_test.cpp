@@ -172,12 +172,12 @@ TEST_P(ChannelsTest, FaultSeamFailsTheNthOperationAndKeepsOffsets) {
   ch.close(2);
   EXPECT_EQ(read_errors, 1);
   EXPECT_EQ(write_errors, 1);
-  // Block 2 was read as zeros and block 3 never written, yet the file keeps
-  // every block at its own offset and its full length.
-  EXPECT_EQ(read_file("c:\\dst"), std::string("zzzzz") + std::string(10, '\0'));
+  // Block 2 was read as zeros and written; block 3 failed to be written and
+  // does not lengthen the file.
+  EXPECT_EQ(read_file("c:\\dst"), std::string("zzzzz") + std::string(5, '\0'));
 }
 
-TEST_P(ChannelsTest, AFailedLastWriteStillLeavesTheFileItsFullLength) {
+TEST_P(ChannelsTest, AFailedLastWriteNeverLengthensTheFile) {
   for (auto op : {platform::FaultOp::kWriteBlock, platform::FaultOp::kWriteByte}) {
     testing_support::inject_fault(op, 2, EIO, 2);
     ch.open(2, "c:\\piece", Access::kWriteBytes);
@@ -191,12 +191,11 @@ TEST_P(ChannelsTest, AFailedLastWriteStillLeavesTheFileItsFullLength) {
         EXPECT_EQ(error.number(), 57);
       }
     }
-    const std::int64_t expected = op == platform::FaultOp::kWriteBlock ? 8 : 2;
-    EXPECT_EQ(ch.length(2), expected);
+    const std::string first = op == platform::FaultOp::kWriteBlock ? "abcd" : "a";
+    EXPECT_EQ(ch.position(2), static_cast<std::int64_t>(2 * first.size() + 1));
+    EXPECT_EQ(ch.length(2), static_cast<std::int64_t>(first.size()));
     ch.close(2);
-    const std::string data = read_file("c:\\piece");
-    EXPECT_EQ(static_cast<std::int64_t>(data.size()), expected);
-    EXPECT_EQ(data.substr(data.size() / 2), std::string(data.size() / 2, '\0'));
+    EXPECT_EQ(read_file("c:\\piece"), first);
   }
 }
 

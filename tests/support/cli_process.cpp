@@ -178,4 +178,28 @@ bool kill_cli_when(const std::vector<std::string>& args, const std::filesystem::
   return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
+int signal_cli_when(const std::vector<std::string>& args, const std::filesystem::path& output,
+                    const std::vector<SignalStep>& steps) {
+  const pid_t pid = start_with_output_to(args, output, Traced::kYes);
+  if (pid < 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status)) return -1;  // not traced
+  ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_EXITKILL | PTRACE_O_TRACESYSGOOD);
+  constexpr int kSystemCallStop = SIGTRAP | 0x80;
+  int signal_to_pass = 0;
+  for (const auto& step : steps) {
+    while (!step.reached()) {
+      if (ptrace(PTRACE_SYSCALL, pid, nullptr, signal_to_pass) != 0) return -1;
+      if (waitpid(pid, &status, 0) != pid) return -1;
+      if (!WIFSTOPPED(status)) return -1;  // ended before the signal
+      const int stop = WSTOPSIG(status);
+      signal_to_pass = stop == kSystemCallStop || stop == SIGTRAP ? 0 : stop;
+    }
+    ::kill(pid, step.signal);
+  }
+  // Untraced from here; a signal the tool stopped for is delivered on the way.
+  if (ptrace(PTRACE_DETACH, pid, nullptr, signal_to_pass) != 0) return -1;
+  return exit_status_of(pid);
+}
+
 }  // namespace testing_support

@@ -56,4 +56,18 @@ int run_cli_to_file(const std::vector<std::string>& args, const std::filesystem:
 bool kill_cli_when(const std::vector<std::string>& args, const std::filesystem::path& output,
                    const std::function<bool()>& reached);
 
+// One signal sent to a traced tool: SIGNAL once REACHED is true.
+struct SignalStep {
+  std::function<bool()> reached;
+  int signal = 0;
+};
+
+// Starts the tool as start_cli does, traced, and lets it run one system call
+// at a time; each step's signal is sent as soon as its REACHED is true (looked
+// at between any two calls, the steps in order). After the last one the tool
+// runs on untraced to its end. Returns its exit status; -1 when it could not
+// be traced, ended before the last signal, or was ended by a signal.
+int signal_cli_when(const std::vector<std::string>& args, const std::filesystem::path& output,
+                    const std::vector<SignalStep>& steps);
+
 }  // namespace testing_support
