@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The checks a distribution makes of the packages `make package` built:
 # desktop-file-validate on the menu entry, appstreamcli on the metainfo,
-# lintian --pedantic on every .deb (no error, no hardening tag), and that
+# lintian --pedantic on every .deb (no error, no hardening tag that
+# debian/*.lintian-overrides does not explain), and that
 # parvix-cli depends on no Qt or graphics library. Prints what each says;
 # fails on any finding.
 #   check-package.sh PACKAGE_DIR
@@ -39,14 +40,15 @@ appstreamcli validate --no-net --strict "$tree/usr/share/metainfo/org.parvix.par
 
 debs=("$dir"/parvix*_*.deb)
 echo "== lintian --pedantic $(cd "$dir" && echo parvix*_*.deb)"
-# lintian refuses to run as root unless told it may.
-report=$(lintian --allow-root --pedantic --display-info --fail-on none "${debs[@]}")
+# lintian refuses to run as root unless told it may. Overridden tags are
+# shown too (O:, after the override's reason as N: lines); they do not fail.
+report=$(lintian --allow-root --pedantic --display-info --show-overrides --fail-on none "${debs[@]}")
 [ -z "$report" ] && echo "(lintian: no tag)" || echo "$report"
 if grep -E '^E: ' <<<"$report" >/dev/null; then
   echo "FAILED: lintian reports errors" >&2
   exit 1
 fi
-if grep -E 'hardening' <<<"$report"; then
+if grep -E '^[EWIPX]: .*hardening' <<<"$report"; then
   echo "FAILED: lintian reports a hardening tag" >&2
   exit 1
 fi

@@ -5,7 +5,12 @@
 # debian/changelog (SOURCE_DATE_EPOCH).
 #   check-reproducible.sh [WORK_DIR]      (default: build/reproducible)
 # Exit 0 when every .deb is identical, 1 when one differs.
+# Both builds compile everything: the compiler cache is off for them, even
+# when the calling shell asks for it, or the second build would only copy
+# the first one's objects back.
 set -euo pipefail
+unset CMAKE_CXX_COMPILER_LAUNCHER CMAKE_C_COMPILER_LAUNCHER
+export CCACHE_DISABLE=1
 here=$(cd "$(dirname "$0")" && pwd)
 work=${1:-$here/../build/reproducible}
 mkdir -p "$work"
@@ -23,6 +28,7 @@ mv "$work"/out/*.deb "$work/first/"
   "$here/build-package.sh" "$work/out"
 ) >"$work/second.log" 2>&1 || { tail -n 30 "$work/second.log"; exit 1; }
 
+(cd "$work" && sha256sum first/*.deb out/*.deb)
 status=0
 for first in "$work"/first/*.deb; do
   name=$(basename "$first")
