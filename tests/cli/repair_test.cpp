@@ -164,5 +164,59 @@ TEST_F(CliRepair, RepairsFromRecoveryFilesOfTheRealPar2) {
   EXPECT_TRUE(joins_to_source());
 }
 
+// info with recovery data: each split file intact, damaged or missing, and
+// whether the set can be repaired (exit 0 when complete or repairable).
+TEST_F(CliRepair, InfoSaysWhatTheRecoveryDataCanDo) {
+  const struct {
+    const char* recovery;
+    std::vector<std::pair<std::string, std::string>> damage;
+    std::vector<std::string> lines;
+    int status;
+  } cases[] = {
+      {"1",
+       {},
+       {"Recovery file: data.par2 (1 recovery slice)", "data.001: intact", "data.004: intact",
+        "Repairable: not needed"},
+       0},
+      {"1", {{"missing", "data.002"}}, {"data.002: missing", "Repairable: yes"}, 0},
+      {"2",
+       {{"short", "data.004"}, {"missing", "data.001"}},
+       {"Recovery file: data.par2 (2 recovery slices)", "data.001: missing", "data.004: damaged",
+        "data.003: intact", "Repairable: yes"},
+       0},
+      {"1",
+       {{"flip", "data.003"}, {"missing", "data.001"}},
+       {"data.001: missing", "data.003: damaged",
+        "Repairable: no, 2 slices are missing and there is 1 recovery slice"},
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines.back());
+    split(c.recovery);
+    for (const auto& [how, name] : c.damage) damage(how, name);
+    const CliRun run = cli({"info", arg("c:\\out\\data.003")});
+    EXPECT_EQ(run.status, c.status) << run.out;
+    for (const auto& line : c.lines) EXPECT_TRUE(has_line(run.out, line)) << run.out;
+    fs::remove_all(host("c:\\out"));
+    make_dir("c:\\out");
+  }
+}
+
+TEST_F(CliRepair, InfoJsonCarriesTheRecoveryObject) {
+  split("1");
+  damage("flip", "data.003");
+  const CliRun run = cli({"info", "--json", arg("c:\\out\\data.001")});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(
+      run.out.find(",\"recovery\":{\"file\":\"data.par2\",\"usable\":true,\"why\":null,"
+                   "\"slice_size\":5140,\"recovery_slices\":1,\"missing_slices\":1,\"files\":["
+                   "{\"name\":\"data.001\",\"state\":\"intact\"},"
+                   "{\"name\":\"data.002\",\"state\":\"intact\"},"
+                   "{\"name\":\"data.003\",\"state\":\"damaged\"},"
+                   "{\"name\":\"data.004\",\"state\":\"intact\"}],\"repairable\":true}}\n"),
+      std::string::npos)
+      << run.out;
+}
+
 }  // namespace
 }  // namespace testing_support
