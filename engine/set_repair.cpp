@@ -127,6 +127,12 @@ const RecoveryFileCheck* RecoverySetCheck::file(const std::string& name) const {
   return it == files.end() ? nullptr : &*it;
 }
 
+bool RecoverySetCheck::complete() const {
+  return unusable.empty() && std::all_of(files.begin(), files.end(), [](const auto& file) {
+           return file.state == RecoveryFileState::kIntact;
+         });
+}
+
 std::string recovery_index_name(const std::string& base) {
   return base + ".par2";
 }
@@ -248,7 +254,7 @@ std::vector<std::string> repair_recovery_set(const std::string& folder,
   }
   std::optional<par2::RecoverySolver> solver;
   try {
-    solver.emplace(check.slice_size, std::move(recovery), missing);
+    if (!missing.empty()) solver.emplace(check.slice_size, std::move(recovery), missing);
   } catch (const std::invalid_argument&) {
     throw RepairRefused("the recovery slices found cannot rebuild the missing slices");
   }
@@ -272,8 +278,8 @@ std::vector<std::string> repair_recovery_set(const std::string& folder,
       }
     });
   };
-  {
-    std::size_t k = 0;
+  if (solver) {
+    std::size_t k_slice = 0;
     for (const auto& file : check.files) {
       std::size_t started = SIZE_MAX;
       each_good_slice(
@@ -281,16 +287,16 @@ std::vector<std::string> repair_recovery_set(const std::string& folder,
             if (!file.slice_ok[slice]) return;
             if (in_slice == 0) {
               if (started != SIZE_MAX) solver->end_slice();
-              solver->begin_slice(constants[k + slice]);
+              solver->begin_slice(constants[k_slice + slice]);
               started = slice;
             }
             solver->add(bytes);
           });
       if (started != SIZE_MAX) solver->end_slice();
-      k += file.slice_ok.size();
+      k_slice += file.slice_ok.size();
     }
   }
-  const auto rebuilt = solver->solve();
+  const auto rebuilt = solver ? solver->solve() : std::vector<std::vector<std::byte>>{};
 
   // Each file not intact, slice by slice from what was there and what was
   // rebuilt, under a hidden name, then renamed over its own.

@@ -46,7 +46,9 @@ struct RecoverySetCheck {
   std::size_t missing_slices = 0;
   std::size_t recovery_slices = 0;  // whole ones, each with an exponent of its own
 
-  bool complete() const { return unusable.empty() && missing_slices == 0; }
+  // Every file intact (a file longer than it should be has all its slices
+  // and is still damaged).
+  bool complete() const;
   bool repairable() const { return unusable.empty() && missing_slices <= recovery_slices; }
   const RecoveryFileCheck* file(const std::string& name) const;
 };

@@ -42,6 +42,8 @@ class CliRepair : public CliTest {
       fs::remove(path);
     } else if (how == "short") {
       fs::resize_file(path, 100);
+    } else if (how == "long") {
+      fs::resize_file(path, fs::file_size(path) + 3);
     } else {
       std::string bytes = read_file("c:\\out\\" + name);
       for (std::size_t i = 40; i < 48; ++i) bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
@@ -73,6 +75,8 @@ TEST_F(CliRepair, RebuildsWhatIsLostAndTheSetJoins) {
       {"missing last", {{"missing", "data.004"}}, "data.002", {"Repaired data.004 (was missing)"}},
       {"short", {{"short", "data.003"}}, "data.003", {"Repaired data.003 (was damaged)"}},
       {"flipped bytes", {{"flip", "data.002"}}, "data.004", {"Repaired data.002 (was damaged)"}},
+      // Every slice there, three bytes too many: no recovery slice needed.
+      {"long", {{"long", "data.003"}}, "data.001", {"Repaired data.003 (was damaged)"}},
       {"two at once",
        {{"missing", "data.001"}, {"flip", "data.004"}},
        "data.002",
