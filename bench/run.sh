@@ -2,12 +2,15 @@
 # Times parvix-cli split and join against coreutils split and cat on the same
 # files, and the split and join with checksums against one hash of the file
 # (openssl dgst -sha256) and against the route by hand (split, then sha256sum
-# of the pieces and of the file), alternating A B A B; prints one line per
+# of the pieces and of the file), and the split with 10% recovery data
+# against the split without and against the split followed by par2 create
+# with the same slice size and count, alternating A B A B; prints one line per
 # row with its ratio and its target, ends with the count of rows past their
 # target, and writes the table of medians to bench/results.md. The output of
 # every run is checked: each split file's data (header record removed)
 # equals the peer's piece of the same number, every checksum file checks,
-# and every joined file equals the source.
+# every set with recovery data passes par2 verify, and every joined file
+# equals the source.
 #
 #   bench/run.sh [BUILD_DIR]     (make bench)
 # Environment: RUNS (default 7), SIZES_MIB (default "256 1024"), PLACES
@@ -89,7 +92,8 @@ max_of() { printf '%s\n' "$@" | sort -g | tail -n 1; }
 
 # The targets, on the disk and on tmpfs alike: split <= 0.85 x split, join
 # <= 1.0 x cat; with checksums <= 1.3 x one hash of the file; against the
-# route by hand <= 1.0; the window <= 1.2 x the CLI.
+# route by hand <= 1.0; the window <= 1.2 x the CLI; with 10% recovery data
+# <= 1.5 x the split without, and >= 4 x faster than split + par2 create.
 target_for() {
   case "$1" in
     window*) echo 1.2 ;;
@@ -97,6 +101,8 @@ target_for() {
     *delete-*) echo "-" ;;
     *"(peer: openssl dgst)"*) echo 1.3 ;;
     *"(peer: split + sha256sum)"*) echo 1.0 ;;
+    *"(peer: split + par2 create)"*) echo 0.25 ;;
+    *"recovery (peer: split)"*) echo 1.5 ;;
     split*) echo 0.85 ;;
     *) echo 1.0 ;;
   esac
@@ -183,6 +189,11 @@ bench_size() {
     if [ -x "$window_bench" ]; then bench_window "$label" "$size_mib"; fi
     bench_checksums "$label" "$size_mib"
     if [ "$label" = "1.44M" ]; then bench_flush "$label" "$size_mib"; fi
+    if command -v par2 >/dev/null; then
+      bench_recovery "$label" "$size_mib"
+    else
+      echo "no par2 (package par2): recovery rows left out" >&2
+    fi
     rm -rf "$ours" "$theirs" "$joined"
     echo "done: $place $label $size_mib MiB" >&2
   done
@@ -290,6 +301,40 @@ bench_flush() {
   rm -rf "$set" "$place/copy"
 }
 
+# The split with 10% recovery data against the split without, and against
+# the route a user takes today: the split, then par2 create over its split
+# files with the same slice size (the largest split file, rounded up to a
+# multiple of 4) and the same count of recovery slices. The three alternate.
+# Needs the peer's pieces in $theirs for the check.
+bench_recovery() {
+  local label=$1 size_mib=$2
+  local source="$place/data$size_mib.bin" name="data$size_mib.bin" bytes=$((size_mib * 1024 * 1024))
+  local with="$place/with" plain="$place/plain" route="$place/route" i files slice count pieces
+  new_series split_recovery split_plain route_par2
+  for i in $(seq 1 "$runs"); do
+    rm -rf "$with" "$plain" "$route" && mkdir -p "$with" "$plain" "$route"
+    measure split_recovery "$cli" split "$source" --to "$with" --size "$label" --yes \
+      --no-checksum --recovery 10%
+    check_split "$with" "$theirs" "$name" "$bytes"
+    (cd "$with" && par2 verify -q -q "data$size_mib.par2" >/dev/null) \
+      || { echo "par2 verify refuses the recovery data" >&2; exit 1; }
+    measure split_plain "$cli" split "$source" --to "$plain" --size "$label" --yes \
+      --no-checksum --no-recovery
+    pieces=("$with/data$size_mib".[0-9][0-9][0-9])
+    files=${#pieces[@]}
+    slice=$(( ($(stat -c %s "$with/data$size_mib.001") + 3) / 4 * 4 ))
+    count=$(( (files * 10 + 99) / 100 ))
+    measure route_par2 sh -c '"$1" split "$2" --to "$3" --size "$4" --yes --no-checksum \
+      --no-recovery && cd "$3" && par2 create -q -q -s"$5" -c"$6" "$7.par2" "$7".[0-9][0-9][0-9]' \
+      sh "$cli" "$source" "$route" "$label" "$slice" "$count" "data$size_mib"
+    (cd "$route" && par2 verify -q -q "data$size_mib.par2" >/dev/null) \
+      || { echo "par2 verify refuses the route's recovery data" >&2; exit 1; }
+  done
+  add_row "split $label with 10% recovery (peer: split)" "$size_mib" split_recovery split_plain
+  add_row "split $label with 10% recovery (peer: split + par2 create)" "$size_mib" split_recovery route_par2
+  rm -rf "$with" "$plain" "$route"
+}
+
 for place in "${places[@]}"; do
   mkdir -p "$place"
   for size_mib in $sizes; do bench_size "$size_mib"; done
@@ -313,7 +358,7 @@ mib() { [ "$1" = "-" ] && echo "-" || awk -v k="$1" 'BEGIN { printf "%.1f", k / 
   echo "- Whole run: $(( ($(date +%s) - started + 30) / 60 )) minutes"
   echo "- File systems: $(df -T "$build" | awk 'NR == 2 { print $2 }') (beside the build), tmpfs (/dev/shm)"
   echo "- Runs: $runs per row, alternating parvix and peer (and the route by hand); medians of wall time (the targets) and of processor time (user + system); each run starts after a sync, outputs removed outside the timing; peak RSS is the largest of the runs."
-  echo "- Peers: \`split -b 1457614 -a 3 --numeric-suffixes=1\`, \`split -b 102400000 -a 3 --numeric-suffixes=1\`, \`cat pieces > out\`; window rows: \`parvix-cli\` on the same file; checksum rows: \`parvix-cli split --checksum\` and the join of that set (its \`.sha256\` checked) against \`openssl dgst -sha256\` of the same file, and the split against the route by hand (\`split\`, then \`sha256sum\` of the pieces and the file)."
+  echo "- Peers: \`split -b 1457614 -a 3 --numeric-suffixes=1\`, \`split -b 102400000 -a 3 --numeric-suffixes=1\`, \`cat pieces > out\`; window rows: \`parvix-cli\` on the same file; checksum rows: \`parvix-cli split --checksum\` and the join of that set (its \`.sha256\` checked) against \`openssl dgst -sha256\` of the same file, and the split against the route by hand (\`split\`, then \`sha256sum\` of the pieces and the file); recovery rows: \`parvix-cli split --recovery 10%\` against the split without and against the split followed by \`par2 create\` with the same slice size and count of recovery slices (each set checked with \`par2 verify\`)."
   echo "- Window rows: the real window offscreen (bench/window_bench), the Go command timed from the click on \"&Go!\" to its end, with the bar painting and the event loop's turns live; its processor time and RSS are the whole program's, Qt start-up included."
   echo "- Every output of every run checked: split files against the peer's pieces (header record removed), checksum files with \`sha256sum -c\`, joined files against the source."
   echo

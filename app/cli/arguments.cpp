@@ -131,7 +131,7 @@ void add_to_option(CLI::App& command, std::string& to) {
 }
 
 // What is wrong with ARGV before CLI11 reads it: the first option no command
-// has, or a command that is none of split, join and info, or no command at
+// has, or a command that is none of split, join, info and repair, or no command at
 // all; empty when nothing is. CLI11 alone would report a missing command or
 // file first, without naming what it did not know.
 std::string unknown_argument(CLI::App& app, int argc, const char* const* argv) {
@@ -157,7 +157,8 @@ std::string unknown_argument(CLI::App& app, int argc, const char* const* argv) {
       if (command == nullptr) return "unknown command '" + argument + "'";
     }
   }
-  if (command == nullptr && !help_or_version) return "a command is required: split, join or info";
+  if (command == nullptr && !help_or_version)
+    return "a command is required: split, join, info or repair";
   return {};
 }
 
@@ -262,6 +263,12 @@ ParsedArguments parse_arguments(int argc, const char* const* argv, Terminal& ter
   add_split_file_argument(*info, request.file);
   info->add_flag("--json", request.json, "print the report as one JSON object");
 
+  auto* repair = app.add_subcommand(
+      "repair",
+      "rebuild the missing or damaged split files of the set SPLIT_FILE belongs to from its "
+      "recovery data <base>.par2 (exit 0 when the set is whole)");
+  add_split_file_argument(*repair, request.file);
+
   const std::string tool(kToolName);
   if (const std::string unknown = unknown_argument(app, argc, argv); !unknown.empty())
     return usage_error(terminal, unknown, tool);
@@ -273,7 +280,7 @@ ParsedArguments parse_arguments(int argc, const char* const* argv, Terminal& ter
     return ParsedArguments{std::nullopt, kExitDone};
   } catch (const CLI::ParseError& error) {
     std::string help = tool;
-    for (const CLI::App* command : {split, join, info}) {
+    for (const CLI::App* command : {split, join, info, repair}) {
       if (command->parsed()) help += " " + command->get_name();
     }
     return usage_error(terminal, error.what(), help);
@@ -282,6 +289,7 @@ ParsedArguments parse_arguments(int argc, const char* const* argv, Terminal& ter
   if (split->parsed()) request.command = Command::kSplit;
   if (join->parsed()) request.command = Command::kJoin;
   if (info->parsed()) request.command = Command::kInfo;
+  if (repair->parsed()) request.command = Command::kRepair;
   // A join may name a split file that an earlier join deleted: whether it
   // goes on from the data that join kept is known once the set is.
   std::error_code missing;

@@ -5,6 +5,7 @@
 //              [--yes|--no] [--erase-floppy] [--log]
 //   join SPLIT_FILE [--to DIR] [--name NAME] [--delete-pieces] [--yes|--no] [--log]
 //   info SPLIT_FILE [--json]
+//   repair SPLIT_FILE
 //   --version
 // and what its arguments mean to the program: the size as the window's size
 // option, the host paths typed as DOS paths in the drive namespace.
@@ -17,7 +18,7 @@
 
 namespace cli {
 
-enum class Command { kSplit, kJoin, kInfo };
+enum class Command { kSplit, kJoin, kInfo, kRepair };
 
 // How the confirmations ("Split files?", "Overwrite file") are answered.
 enum class Confirmations { kAsk, kYes, kNo };
@@ -25,7 +26,7 @@ enum class Confirmations { kAsk, kYes, kNo };
 inline constexpr const char* kDefaultSize = "1.44M";
 
 // What the command line asks for, after parsing and before any path is
-// mapped. For join and info the file is the set's first split file (.001),
+// mapped. For join, info and repair the file is the set's first split file (.001),
 // whichever split file was typed.
 struct CliRequest {
   Command command = Command::kSplit;

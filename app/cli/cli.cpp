@@ -4,6 +4,7 @@
 #include "app/cli/exit_status.h"
 #include "app/cli/go_run.h"
 #include "app/cli/info_command.h"
+#include "app/cli/repair_command.h"
 #include "app/cli/terminal.h"
 #include "engine/join_names.h"
 #include "engine/kept_join.h"
@@ -57,6 +58,7 @@ int run_cli(int argc, const char* const* argv) {
   }
   try {
     if (request.command == Command::kInfo) return run_info(request, stdout);
+    if (request.command == Command::kRepair) return run_repair(request, terminal, stdout);
     return run_go(request, terminal);
   } catch (const UsageError& error) {
     print_note(terminal, error.what());

@@ -5,12 +5,16 @@
 #include "app/cli/set_survey.h"
 #include "engine/checksum_io.h"
 #include "engine/join_names.h"
+#include "engine/set_repair.h"
 #include "platform/drive_map.h"
 
 #include <algorithm>
+#include <climits>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace cli {
 namespace {
@@ -201,7 +205,7 @@ Json split_files(const SetInspection& set) {
 
 // Prints SET to OUT as one JSON object and a line feed; returns the same
 // exit status as the text report.
-int print_set_json(const SetInspection& set, std::FILE* out) {
+int print_set_json(const SetInspection& set, const Json& recovery, std::FILE* out) {
   const SetVerdict verdict = verdict_on(set);
   const Json report = {
       {"first_split_file", engine::join_split_file_name(set.base, 1)},
@@ -212,7 +216,8 @@ int print_set_json(const SetInspection& set, std::FILE* out) {
       {"split_files", split_files(set)},
       {"data_bytes", set.data_bytes},
       {"complete", or_null(verdict.complete)},
-      {"why", verdict.why.empty() ? Json(nullptr) : Json(verdict.why)}};
+      {"why", verdict.why.empty() ? Json(nullptr) : Json(verdict.why)},
+      {"recovery", recovery}};
   // Names are bytes from the disk: any that are not UTF-8 are replaced, so
   // the output is always valid JSON.
   const std::string text = report.dump(-1, ' ', false, Json::error_handler_t::replace);
@@ -233,6 +238,70 @@ void note_checksums(const ChecksumReport& checks, SetInspection& set) {
   }
 }
 
+// The recovery data's verdict: each file it protects intact, damaged or
+// missing, and whether the set can be repaired.
+
+const char* recovery_state_text(engine::RecoveryFileState state) {
+  switch (state) {
+    case engine::RecoveryFileState::kIntact:
+      return "intact";
+    case engine::RecoveryFileState::kDamaged:
+      return "damaged";
+    case engine::RecoveryFileState::kMissing:
+      break;
+  }
+  return "missing";
+}
+
+// The files the recovery data protects, split files in number order first.
+std::vector<const engine::RecoveryFileCheck*> in_number_order(const engine::RecoverySetCheck& check,
+                                                              const std::string& base) {
+  std::vector<const engine::RecoveryFileCheck*> files;
+  for (const auto& file : check.files) files.push_back(&file);
+  const auto key = [&](const engine::RecoveryFileCheck* file) {
+    return std::make_pair(engine::split_file_number(file->name, base).value_or(INT_MAX),
+                          file->name);
+  };
+  std::sort(files.begin(), files.end(), [&](auto* a, auto* b) { return key(a) < key(b); });
+  return files;
+}
+
+// The text after "Repairable: ": "not needed", "yes", or "no, " + why.
+std::string repairable_text(const engine::RecoverySetCheck& check) {
+  if (!check.unusable.empty()) return "no, " + check.unusable;
+  if (check.complete()) return "not needed";
+  if (check.repairable()) return "yes";
+  return "no, " + engine::slices_lost_text(check.missing_slices, check.recovery_slices);
+}
+
+// "Recovery file: data.par2 (2 recovery slices)", each file it protects
+// ("data.002: missing"), then "Repairable: ...".
+void print_recovery_report(const engine::RecoverySetCheck& check, const std::string& base,
+                           std::FILE* out) {
+  print_line(out, "Recovery file: " + check.index_name + " (" +
+                      std::to_string(check.recovery_slices) +
+                      (check.recovery_slices == 1 ? " recovery slice)" : " recovery slices)"));
+  for (const auto* file : in_number_order(check, base))
+    print_line(out, file->name + ": " + recovery_state_text(file->state));
+  print_line(out, "Repairable: " + repairable_text(check));
+  std::fflush(out);
+}
+
+Json recovery_json(const std::optional<engine::RecoverySetCheck>& check, const std::string& base) {
+  if (!check) return nullptr;
+  Json files = Json::array();
+  for (const auto* file : in_number_order(*check, base))
+    files.push_back({{"name", file->name}, {"state", recovery_state_text(file->state)}});
+  return {{"file", check->index_name},
+          {"usable", check->unusable.empty()},
+          {"why", check->unusable.empty() ? Json(nullptr) : Json(check->unusable)},
+          {"slice_size", check->slice_size},
+          {"recovery_slices", check->recovery_slices},
+          {"missing_slices", check->missing_slices},
+          {"files", files},
+          {"repairable", check->repairable()}};
+}
+
 }  // namespace
 
 int run_info(const CliRequest& request, std::FILE* out) {
@@ -244,13 +313,21 @@ int run_info(const CliRequest& request, std::FILE* out) {
     std::fprintf(stderr, "%s\n", unusable->c_str());
   const auto checks = check_set_checksums(set, first);
   const int checksum_status = checks && !checks->all_match() ? kExitRefused : kExitDone;
+  // Recovery data: with it, a set that can be repaired is as good as whole.
+  const auto recovery = engine::check_recovery_set(platform::dos_directory(first), set.base);
+  const auto with_recovery = [&](int status) {
+    if (!recovery || !recovery->unusable.empty()) return status;
+    return recovery->repairable() ? kExitDone : kExitRefused;
+  };
   if (request.json) {
     if (checks) note_checksums(*checks, set);
-    return std::max(print_set_json(set, out), checksum_status);
+    return with_recovery(
+        std::max(print_set_json(set, recovery_json(recovery, set.base), out), checksum_status));
   }
-  const int status = print_set_report(set, out);
-  if (checks) return std::max(status, print_checksum_report(*checks, out));
-  return status;
+  int status = print_set_report(set, out);
+  if (checks) status = std::max(status, print_checksum_report(*checks, out));
+  if (recovery) print_recovery_report(*recovery, set.base, out);
+  return with_recovery(status);
 }
 
 }  // namespace cli

@@ -43,7 +43,8 @@ TEST_P(InfoJsonTest, ReportsTheSetAsOneObject) {
   }
   const CliRun run = cli({"info", "--json", arg("c:\\set\\data.003")});
   EXPECT_EQ(run.status, set.status) << run.err;
-  EXPECT_EQ(run.out, set.json + "\n");
+  // No recovery data beside these sets: its field is null.
+  EXPECT_EQ(run.out, set.json.substr(0, set.json.size() - 1) + ",\"recovery\":null}\n");
   EXPECT_TRUE(run.err.empty()) << run.err;
 }
 

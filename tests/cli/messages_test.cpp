@@ -38,7 +38,10 @@ TEST_F(CliTest, MessageTable) {
     int status;
   };
   const Row rows[] = {
-      {"no command", {}, "parvix-cli: a command is required: split, join or info\n" + kTryHelp, 2},
+      {"no command",
+       {},
+       "parvix-cli: a command is required: split, join, info or repair\n" + kTryHelp,
+       2},
       {"unknown option", {"--bogus"}, "parvix-cli: unrecognized option '--bogus'\n" + kTryHelp, 2},
       {"unknown command",
        {"frob", "data.bin"},
