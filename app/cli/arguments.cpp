@@ -300,6 +300,7 @@ ParsedArguments parse_arguments(int argc, const char* const* argv, Terminal& ter
     terminal.write_line(*message);
     return ParsedArguments{std::nullopt, kExitRefused};
   }
+  request.typed_file = request.file;
   if (request.command != Command::kSplit) request.file = *first_split_file_of(request.file);
   if (!to.empty()) request.to = to;
   return ParsedArguments{request, kExitDone};

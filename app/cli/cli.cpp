@@ -14,7 +14,9 @@
 #include "platform/home_setup.h"
 #include "platform/process.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 namespace cli {
@@ -53,7 +55,10 @@ int run_cli(int argc, const char* const* argv) {
   std::error_code ec;
   if (request.command == Command::kJoin && !std::filesystem::exists(request.file, ec) &&
       !kept_join_waits(request)) {
-    print_note(terminal, "the first split file of the set, " + request.file + ", is missing");
+    if (request.typed_file == request.file)
+      print_note(terminal, "cannot open '" + request.file + "': " + std::strerror(ENOENT));
+    else
+      print_note(terminal, "the first split file of the set, " + request.file + ", is missing");
     return kExitRefused;
   }
   try {
