@@ -230,9 +230,8 @@ bool Join::continue_kept_join() {
   check_rebuilt_path();
   const auto existing = op_.attempt([&] { return platform::path_entry(form_.output_path); });
   replaces_file_ = existing.kind != platform::PathEntry::Kind::kMissing;
-  if (replaces_file_ &&
-      message(overwrite_question(existing), kQuestionNoByDefault, "Overwrite file") !=
-          ui::Answer::kYes)
+  if (replaces_file_ && message(overwrite_question(existing), kQuestionNoByDefault,
+                                "Overwrite file") != ui::Answer::kYes)
     op_.final_reset();
   // The data past the recorded bytes is a copy of split files still there.
   op_.attempt("Opening", kept->data_path,
@@ -513,9 +512,8 @@ void Join::open_rebuilt_file() {
   // Whatever stands at the name counts, a file this process cannot read included.
   const auto existing = op_.attempt([&] { return platform::path_entry(form_.output_path); });
   replaces_file_ = existing.kind != platform::PathEntry::Kind::kMissing;
-  if (replaces_file_ &&
-      message(overwrite_question(existing), kQuestionNoByDefault, "Overwrite file") !=
-          ui::Answer::kYes)
+  if (replaces_file_ && message(overwrite_question(existing), kQuestionNoByDefault,
+                                "Overwrite file") != ui::Answer::kYes)
     op_.final_reset();
 
   log("Opening file: " + form_.output_path);

@@ -30,7 +30,7 @@ inline constexpr const char* kDefaultSize = "1.44M";
 // whichever split file was typed.
 struct CliRequest {
   Command command = Command::kSplit;
-  std::string file;               // host path as typed
+  std::string file;  // host path as typed
   // join and info: FILE as typed, before the set's first split file took its place.
   std::string typed_file;
   std::optional<std::string> to;  // host folder; none: the working folder

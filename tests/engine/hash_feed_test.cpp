@@ -4,11 +4,11 @@
 // the whole file's thread may lag behind the split file's.
 
 #include "engine/hash_feed.h"
+
 #include "engine/sha256.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <span>
 #include <string>
 

@@ -294,10 +294,9 @@ TEST_F(LayoutTest, MenuBar) {
     items << item->text();
     checkable << item->isCheckable();
   }
-  EXPECT_EQ(items,
-            (QStringList{"Delete source file after Split", "Delete split files after Join",
-                         "Raw Split", QString(44, '-'), "Archive Command", "Checksum File",
-                         "Recovery Data..."}));
+  EXPECT_EQ(items, (QStringList{"Delete source file after Split", "Delete split files after Join",
+                                "Raw Split", QString(44, '-'), "Archive Command", "Checksum File",
+                                "Recovery Data..."}));
   EXPECT_EQ(checkable, (QList<bool>{true, true, true, false, false, true, false}));
   EXPECT_FALSE(c().dots->isSeparator());
   // The row of dashes is an ordinary item that does nothing.
