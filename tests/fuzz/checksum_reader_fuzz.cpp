@@ -20,8 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   engine::Sha256Digest digest{};
   for (std::size_t i = 0; i < digest.size() && i < size; ++i) digest[i] = data[i];
   const std::string written = engine::checksum_file_text({{name, digest}});
-  // A CR that ends a name reads as part of a CR LF line end, as in sha256sum.
-  if (name.back() != '\r' && engine::check_digest(engine::read_checksum_text(written), name,
+  // A CR that ends a name reads as part of a CR LF line end, as in sha256sum;
+  // a leading "./" names the same file as the name without it.
+  std::string_view listed = name;
+  while (listed.starts_with("./")) listed.remove_prefix(2);
+  if (name.back() != '\r' && engine::check_digest(engine::read_checksum_text(written), listed,
                                                   digest) != engine::ChecksumVerdict::kMatches)
     std::abort();
   return 0;
