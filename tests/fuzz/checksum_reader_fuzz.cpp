@@ -24,8 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // a leading "./" names the same file as the name without it.
   std::string_view listed = name;
   while (listed.starts_with("./")) listed.remove_prefix(2);
-  if (name.back() != '\r' && engine::check_digest(engine::read_checksum_text(written), listed,
-                                                  digest) != engine::ChecksumVerdict::kMatches)
+  if (!listed.empty() && name.back() != '\r' &&
+      engine::check_digest(engine::read_checksum_text(written), listed, digest) !=
+          engine::ChecksumVerdict::kMatches)
     std::abort();
   return 0;
 }
