@@ -186,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "Opening 'c:\\src\\wparvix95.log' failed.", 0},
         StepCase{"join_opening_a_split_file", Before::kSet, kJoin, FaultOp::kOpen, 2, kSplitFile,
                  EACCES, kDenied, "Opening 'c:\\out\\data.002' failed."},
-        StepCase{"join_reading_the_header_record", Before::kSet, kJoin, FaultOp::kReadBlock, 1,
+        StepCase{"join_reading_the_header_record", Before::kSet, kJoin, FaultOp::kReadByte, 1,
                  kSplitFile, EACCES, kDenied, "Reading 'c:\\out\\data.001' failed."},
         StepCase{"join_opening_the_hidden_file", Before::kSet, kJoin, FaultOp::kOpen, 1, kSource,
                  EACCES, kDenied, "Opening 'c:\\joined\\.data.bin.parvix-*' failed."},
