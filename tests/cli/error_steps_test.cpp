@@ -188,6 +188,8 @@ INSTANTIATE_TEST_SUITE_P(
                  EACCES, kDenied, "Opening 'c:\\out\\data.002' failed."},
         StepCase{"join_reading_the_header_record", Before::kSet, kJoin, FaultOp::kReadByte, 1,
                  kSplitFile, EACCES, kDenied, "Reading 'c:\\out\\data.001' failed."},
+        StepCase{"join_reading_a_split_file", Before::kSet, kJoin, FaultOp::kReadBlock, 1,
+                 kSplitFile, EACCES, kDenied, "Reading 'c:\\out\\data.001' failed."},
         StepCase{"join_opening_the_hidden_file", Before::kSet, kJoin, FaultOp::kOpen, 1, kSource,
                  EACCES, kDenied, "Opening 'c:\\joined\\.data.bin.parvix-*' failed."},
         StepCase{"join_writing_the_hidden_file", Before::kSet, kJoin, FaultOp::kWriteBlock, 1,
