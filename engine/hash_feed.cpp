@@ -5,7 +5,8 @@
 
 namespace engine {
 
-HashFeed::HashFeed(Listener listener) : chunks_(kChunkCount), listener_(std::move(listener)) {
+HashFeed::HashFeed(Listener listener, bool hash)
+    : chunks_(kChunkCount), listener_(std::move(listener)), hash_(hash) {
   for (std::size_t i = 0; i < kChunkCount; ++i) {
     chunks_[i].bytes = std::make_unique<std::byte[]>(kChunkSize);
     free_.push_back(static_cast<int>(i));
@@ -128,12 +129,12 @@ void HashFeed::hash_chunks(Worker worker) {
 std::optional<Sha256Digest> HashFeed::hash_chunk(Worker worker, const Chunk& chunk) {
   const std::span<const std::byte> bytes(chunk.bytes.get(), chunk.length);
   if (worker == kSplitFileWorker) {
-    split_file_hash_.add(bytes);
+    if (hash_) split_file_hash_.add(bytes);
     if (listener_) listener_(bytes, chunk.ends_split_file);
-    if (chunk.ends_split_file) return split_file_hash_.finish();
+    if (chunk.ends_split_file) return hash_ ? split_file_hash_.finish() : Sha256Digest{};
   } else {
-    if (chunk.stream == Stream::kSplitFileAndWhole) whole_hash_.add(bytes);
-    if (chunk.ends_whole) return whole_hash_.finish();
+    if (hash_ && chunk.stream == Stream::kSplitFileAndWhole) whole_hash_.add(bytes);
+    if (chunk.ends_whole) return hash_ ? whole_hash_.finish() : Sha256Digest{};
   }
   return std::nullopt;
 }

@@ -40,7 +40,9 @@ class HashFeed {
   // told where a split file ends (the recovery data's encoder).
   using Listener = std::function<void(std::span<const std::byte> bytes, bool ends_split_file)>;
 
-  explicit HashFeed(Listener listener = {});
+  // Without HASH the bytes only reach the listener, and every digest is
+  // all zeros (a split with recovery data but no checksum file).
+  explicit HashFeed(Listener listener = {}, bool hash = true);
   ~HashFeed();
   HashFeed(const HashFeed&) = delete;
   HashFeed& operator=(const HashFeed&) = delete;
@@ -100,6 +102,7 @@ class HashFeed {
   Sha256 split_file_hash_;
   Sha256 whole_hash_;
   Listener listener_;  // on the split file's thread
+  bool hash_ = true;
   std::thread threads_[kWorkerCount];
 };
 

@@ -6,6 +6,7 @@
 #include "engine/join_checksums.h"
 #include "engine/join_guards.h"
 #include "engine/join_names.h"
+#include "engine/join_repair.h"
 #include "engine/kept_join.h"
 #include "engine/path_checks.h"
 #include "engine/rebuilt_file.h"
@@ -122,6 +123,7 @@ class Join {
   std::int64_t bytes_of_deleted_ = 0;  // data of the split files deleted so far
   int first_remaining_ = 1;            // the first split file not deleted
   JoinChecksums checksums_;
+  JoinRepair repair_;  // split files rebuilt in memory from the recovery data
 };
 
 void Join::run() {
@@ -175,7 +177,8 @@ void Join::start() {
   base_ = join_base_name(form_.source_name);
   op_.set_stop_report([this] { return stop_report(); });
   if (!source_is_floppy() && continue_kept_join()) return;
-  checksums_.start(op_, split_folder_, base_, source_is_floppy());  // checksum file
+  checksums_.start(op_, split_folder_, base_, source_is_floppy());    // checksum file
+  if (!source_is_floppy()) repair_.start(op_, split_folder_, base_);  // recovery data
 }
 
 // A kept record for this set in the destination: the data of the split files
@@ -280,7 +283,12 @@ void Join::check_free_space() {
 
 void Join::open_split_file() {
   log("Opening file: " + split_path_);
-  op_.attempt([&] { channels().open(kSplitChannel, split_path_, platform::Access::kReadBytes); });
+  op_.attempt([&] {
+    if (const auto* rebuilt = repair_.rebuilt(piece_number_))
+      channels().open_memory_file(kSplitChannel, split_path_, *rebuilt);
+    else
+      channels().open(kSplitChannel, split_path_, platform::Access::kReadBytes);
+  });
   log("Opened file: " + split_path_);
   data_length_ = op_.attempt([&] { return channels().length(kSplitChannel); });
   log("Size of input file: " + platform::leading_space(data_length_));
@@ -330,9 +338,13 @@ bool Join::retry_split_file(const std::string& text, bool delete_if_empty) {
 void Join::check_set_before_writing(const std::optional<HeaderRecord>& header) {
   if (source_is_floppy()) return;
   const SetCheck check = op_.attempt([&] {
-    if (!header) return check_raw_set(split_files_on_disk(split_folder_, base_, std::nullopt));
+    if (!header)
+      return check_raw_set(
+          repair_.with_rebuilt(split_files_on_disk(split_folder_, base_, std::nullopt), 0));
     const auto first_data = data_length_ - header->length;
-    return check_header_set(header->size, split_files_on_disk(split_folder_, base_, first_data));
+    return check_header_set(
+        header->size, repair_.with_rebuilt(split_files_on_disk(split_folder_, base_, first_data),
+                                           header->length));
   });
   const std::string path =
       platform::join_dos(split_folder_, join_split_file_name(base_, check.number));
@@ -574,7 +586,7 @@ void Join::before_next_split_file() {
       message("Join Operation Canceled.", ui::style::kCritical, "ERROR");
       op_.full_end();
     }
-  } else if (may_delete_split_files() && !checksums_.checking()) {
+  } else if (may_delete_split_files() && !checksums_.checking() && !repair_.repaired_any()) {
     delete_joined_split_file();
   }
 }
@@ -585,11 +597,15 @@ void Join::finish() {
   commit_rebuilt_file();
   if (stopped_at_gap_) message(raw_gap_text(split_path_), ui::style::kExclamation, "Warning");
   op_.attempt([&] { channels().close(kSplitChannel); });
-  if (checksums_.checking()) delete_split_files_kept_for_checks();
+  // A set repaired keeps its split files until the rebuilt file is whole.
+  if (checksums_.checking() || repair_.repaired_any()) delete_split_files_kept_for_checks();
   // After a raw join split_path is the empty file already deleted.
   if (may_delete_split_files() && op_.attempt([&] { return platform::file_exists(split_path_); }))
     delete_joined_split_file();
   // Said once the disk looks as it says: the split files to go are gone.
+  if (repair_.repaired_any())
+    message(repair_.repaired_text(may_delete_split_files()), ui::style::kInformation,
+            "Split Files Repaired");
   message("File \"" + form_.output_name + "\" was created in \"" + request_.dest_dir + "\"",
           ui::style::kInformation, "Join Finished");
   log("Join is done.");
@@ -648,7 +664,7 @@ void Join::stop_at_checksum_mismatch(const ChecksumMismatch& mismatch) {
   op_.full_end();
 }
 
-// Checksum file: the split files before the last one, kept while the checks
+// Checksum file, or a set repaired: the split files before the last one, kept while the checks
 // ran, go once the rebuilt file has passed its own.
 void Join::delete_split_files_kept_for_checks() {
   const std::string last = split_path_;

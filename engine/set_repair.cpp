@@ -188,6 +188,7 @@ std::optional<RecoverySetCheck> check_recovery_set(const std::string& folder,
     RecoveryFileCheck file;
     file.name = description->name;
     file.length = description->length;
+    file.md5 = description->md5;
     file.split_file = split_file_number(file.name, base).has_value();
     file.slice_ok.assign(checksums->slices.size(), false);
     total_slices += checksums->slices.size();
@@ -211,19 +212,13 @@ std::optional<RecoverySetCheck> check_recovery_set(const std::string& folder,
   return check;
 }
 
-std::vector<std::string> repair_recovery_set(const std::string& folder,
-                                             const RecoverySetCheck& check) {
+void rebuild_recovery_set(
+    const std::string& folder, const RecoverySetCheck& check,
+    const std::function<void(const RecoveryFileCheck&, std::vector<std::byte>)>& each) {
   if (!check.unusable.empty()) throw RepairRefused(check.unusable);
   if (!check.repairable())
     throw RepairRefused(slices_lost_text(check.missing_slices, check.recovery_slices));
-  if (check.complete()) return {};
-  for (const auto& file : check.files) {
-    if (file.state == RecoveryFileState::kIntact) continue;
-    if (!file.split_file)
-      throw RepairRefused(file.name + " is not a split file of the set; it is not rebuilt");
-    if (!file.regular)
-      throw RepairRefused(file.name + " is not a regular file; it is left as it is");
-  }
+  if (check.complete()) return;
 
   // The recovery slices used: as many as there are missing slices.
   std::vector<std::pair<std::uint32_t, std::vector<std::byte>>> recovery;
@@ -301,15 +296,10 @@ std::vector<std::string> repair_recovery_set(const std::string& folder,
   const auto rebuilt = solver ? solver->solve() : std::vector<std::vector<std::byte>>{};
 
   // Each file not intact, slice by slice from what was there and what was
-  // rebuilt, under a hidden name, then renamed over its own.
-  std::vector<std::string> repaired;
+  // rebuilt.
   std::size_t next_rebuilt = 0;
-  auto& channels = platform::channels();
   for (const auto& file : check.files) {
-    if (file.state == RecoveryFileState::kIntact) {
-      continue;
-    }
-    const std::string final_path = platform::join_dos(folder, file.name);
+    if (file.state == RecoveryFileState::kIntact) continue;
     std::vector<std::byte> content(static_cast<std::size_t>(file.length));
     each_good_slice(file, [&](std::size_t slice, std::uint64_t in_slice,
                               std::span<const std::byte> bytes) {
@@ -325,35 +315,58 @@ std::vector<std::string> repair_recovery_set(const std::string& folder,
           static_cast<std::size_t>(std::min<std::uint64_t>(check.slice_size, file.length - at));
       std::copy_n(data.begin(), n, content.begin() + static_cast<std::ptrdiff_t>(at));
     }
-    // A damaged file keeps its mode; a missing one gets a new file's.
-    const platform::PathEntry existing = platform::path_entry(final_path);
-    const platform::FileMode mode = existing.kind == platform::PathEntry::Kind::kRegular
-                                        ? existing.mode
-                                        : platform::new_file_mode();
-    std::string temp;
-    for (int tries = 1;; ++tries) {
-      temp = temporary_rebuilt_path(final_path);
-      try {
-        naming_step("Opening", temp,
-                    [&] { channels.open(kWriteChannel, temp, platform::Access::kNewFile); });
-        break;
-      } catch (const platform::Error& error) {
-        if (error.number() != platform::err::kFileAlreadyExists || tries == 10) throw;
-      }
-    }
-    try {
-      channels.set_final_mode(kWriteChannel, mode);
-      naming_step("Writing", temp, [&] { channels.write(kWriteChannel, content); });
-      naming_step("Closing", temp, [&] { channels.close(kWriteChannel); });
-      naming_step("Renaming", temp, [&] { platform::rename_file(temp, final_path); });
-    } catch (...) {
-      if (channels.is_open(kWriteChannel)) channels.close(kWriteChannel);
-      std::error_code ec;
-      fs::remove(platform::host_path(temp), ec);
-      throw;
-    }
-    repaired.push_back(file.name);
+    if (formats::md5_of(content) != file.md5)
+      throw RepairRefused(file.name + " does not match the recovery data once rebuilt");
+    each(file, std::move(content));
   }
+}
+
+std::vector<std::string> repair_recovery_set(const std::string& folder,
+                                             const RecoverySetCheck& check) {
+  if (check.unusable.empty() && check.repairable()) {
+    for (const auto& file : check.files) {
+      if (file.state == RecoveryFileState::kIntact) continue;
+      if (!file.split_file)
+        throw RepairRefused(file.name + " is not a split file of the set; it is not rebuilt");
+      if (!file.regular)
+        throw RepairRefused(file.name + " is not a regular file; it is left as it is");
+    }
+  }
+  // Each file rebuilt goes under a hidden name, then is renamed over its own.
+  std::vector<std::string> repaired;
+  auto& channels = platform::channels();
+  rebuild_recovery_set(
+      folder, check, [&](const RecoveryFileCheck& file, std::vector<std::byte> content) {
+        const std::string final_path = platform::join_dos(folder, file.name);
+        // A damaged file keeps its mode; a missing one gets a new file's.
+        const platform::PathEntry existing = platform::path_entry(final_path);
+        const platform::FileMode mode = existing.kind == platform::PathEntry::Kind::kRegular
+                                            ? existing.mode
+                                            : platform::new_file_mode();
+        std::string temp;
+        for (int tries = 1;; ++tries) {
+          temp = temporary_rebuilt_path(final_path);
+          try {
+            naming_step("Opening", temp,
+                        [&] { channels.open(kWriteChannel, temp, platform::Access::kNewFile); });
+            break;
+          } catch (const platform::Error& error) {
+            if (error.number() != platform::err::kFileAlreadyExists || tries == 10) throw;
+          }
+        }
+        try {
+          channels.set_final_mode(kWriteChannel, mode);
+          naming_step("Writing", temp, [&] { channels.write(kWriteChannel, content); });
+          naming_step("Closing", temp, [&] { channels.close(kWriteChannel); });
+          naming_step("Renaming", temp, [&] { platform::rename_file(temp, final_path); });
+        } catch (...) {
+          if (channels.is_open(kWriteChannel)) channels.close(kWriteChannel);
+          std::error_code ec;
+          fs::remove(platform::host_path(temp), ec);
+          throw;
+        }
+        repaired.push_back(file.name);
+      });
   return repaired;
 }
 

@@ -10,14 +10,17 @@
 // repair rebuilds the missing slices in memory (as many recovery slices as
 // missing slices, each of the slice size) and writes each split file that
 // is not intact under a hidden name beside it, renamed over its name when
-// whole; a link there is replaced, never written through.
+// whole; a link there is replaced, never written through. A join rebuilds
+// them the same way but keeps them in memory (rebuild_recovery_set).
 //
 // Memory: the check reads in 1 MiB blocks, but each recovery file is read
 // whole while its packets are found; the repair also holds the recovery
-// slices it uses and the slices it rebuilds.
+// slices it uses, the slices it rebuilds and one rebuilt file whole.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -32,8 +35,9 @@ struct RecoveryFileCheck {
   bool split_file = false;  // a split file of the set (the only kind written)
   bool regular = true;      // false: something else stands at its name
   RecoveryFileState state = RecoveryFileState::kMissing;
-  std::uint64_t length = 0;    // as the recovery data gives it
-  std::vector<bool> slice_ok;  // of each of its slices
+  std::uint64_t length = 0;            // as the recovery data gives it
+  std::array<std::uint8_t, 16> md5{};  // of the whole file, as the recovery data gives it
+  std::vector<bool> slice_ok;          // of each of its slices
 };
 
 struct RecoverySetCheck {
@@ -70,6 +74,16 @@ class RepairRefused : public std::runtime_error {
 
 // "3 slices are missing and there are 2 recovery slices".
 std::string slices_lost_text(std::size_t missing, std::size_t recovery);
+
+// Rebuilds each file CHECK (of FOLDER) found missing or damaged, split file
+// or not, and hands EACH its check and its whole content, in the order of
+// CHECK.files, once that content has the MD5 the recovery data gives.
+// Throws RepairRefused when the set cannot be repaired (before EACH is
+// called) or a rebuilt file does not match (before it is handed on), and
+// platform::Error when a file cannot be read.
+void rebuild_recovery_set(
+    const std::string& folder, const RecoverySetCheck& check,
+    const std::function<void(const RecoveryFileCheck&, std::vector<std::byte>)>& each);
 
 // Rebuilds every split file CHECK (of FOLDER) found missing or damaged and
 // writes it back; returns their names. Throws RepairRefused before writing

@@ -299,9 +299,12 @@ class SplitRun {
       recovery_->write(op_, destination, base_, created,
                        std::string("Created by Parvix version ") + parvix::kVersion);
     // Only files of the disk (or folder) the last "Replace them?" was about.
-    if (!old_set_.empty())
-      remove_stale_files(op_, destination, base_, created, raw_, source_path_,
-                         [&](const std::string& path) { return old_set_.holds(path); });
+    if (!old_set_.empty()) {
+      const auto asked_about = [&](const std::string& path) { return old_set_.holds(path); };
+      remove_stale_files(op_, destination, base_, created, raw_, source_path_, asked_about);
+      if (!recovery_)
+        remove_stale_recovery_files(op_, destination, base_, source_path_, asked_about);
+    }
     op_.log("Done Splitting");
     op_.message(leading_space(created) + " files were created in \"" + destination + "\"",
                 ui::style::kInformation, "Split Finished");

@@ -3,6 +3,7 @@
 #include "engine/checksum_file.h"
 #include "engine/set_folder.h"
 #include "engine/set_format.h"
+#include "engine/split_guards.h"
 #include "platform/channels.h"
 
 #include <algorithm>
@@ -27,6 +28,7 @@ OldSetRecord OldSetRecord::find(const std::string& destination, const std::strin
   if (record.files_.empty()) return record;  // only this split's own files
   note(batch_file_path(destination, base));
   note(checksum_file_path(destination, base));
+  for (const auto& path : recovery_file_paths(destination, base)) note(path);
   return record;
 }
 

@@ -9,6 +9,8 @@
 #include "platform/folder_names.h"
 #include "platform/new_file.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <filesystem>
 #include <span>
@@ -154,6 +156,49 @@ void remove_stale_files(Operation& operation, const std::string& destination,
   const std::string batch = batch_file_path(destination, base);
   if (!raw && is_our_batch_file(operation, batch))
     remove_if_stale(operation, batch, source_path, asked_about);
+}
+
+std::vector<std::string> recovery_file_paths(const std::string& destination,
+                                             const std::string& base) {
+  std::vector<std::string> paths;
+  std::error_code ec;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(platform::host_path(destination), ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name == base + ".par2" || (name.size() > base.size() + 9 &&
+                                   name.starts_with(base + ".vol") && name.ends_with(".par2")))
+      paths.push_back(platform::join_dos(destination, name));
+  }
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+void remove_stale_recovery_files(Operation& operation, const std::string& destination,
+                                 const std::string& base, const std::string& source_path,
+                                 const std::function<bool(const std::string&)>& asked_about) {
+  static constexpr char kPacketStart[] = {'P', 'A', 'R', '2', '\0', 'P', 'K', 'T'};
+  for (const auto& path : recovery_file_paths(destination, base)) {
+    if (entry_kind(path) != platform::PathEntry::Kind::kRegular) continue;
+    std::array<char, sizeof kPacketStart> start{};
+    auto& channels = operation.channels();
+    bool ours = false;
+    try {
+      channels.open(kBatchChannel, path, platform::Access::kReadBytes);
+      if (channels.length(kBatchChannel) >= static_cast<std::int64_t>(start.size())) {
+        channels.read(kBatchChannel, std::as_writable_bytes(std::span(start)));
+        ours = std::equal(start.begin(), start.end(), std::begin(kPacketStart));
+      }
+      channels.close(kBatchChannel);
+    } catch (const platform::Error&) {
+      try {
+        platform::channels().close(kBatchChannel);
+      } catch (const platform::Error&) {
+      }
+    }
+    if (!ours || !asked_about(path)) continue;
+    operation.log("Removing old recovery file: " + path);
+    remove_if_stale(operation, path, source_path, asked_about);
+  }
 }
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -56,5 +57,19 @@ void remove_stale_files(Operation& operation, const std::string& destination,
                         const std::string& base, std::int64_t created, bool raw,
                         const std::string& source_path,
                         const std::function<bool(const std::string&)>& asked_about);
+
+// The recovery files of the set BASE in DESTINATION as they stand: BASE.par2
+// and the volumes BASE.vol*.par2 (their DOS paths, by name).
+std::vector<std::string> recovery_file_paths(const std::string& destination,
+                                             const std::string& base);
+
+// After a normal end without recovery data over an old set: removes the old
+// set's recovery files, so none is taken for the new set's. Only ours: a
+// regular file (a link stays, and so does what it leads to) that begins as
+// recovery files begin; never the file being split, never one ASKED_ABOUT
+// does not accept.
+void remove_stale_recovery_files(Operation& operation, const std::string& destination,
+                                 const std::string& base, const std::string& source_path,
+                                 const std::function<bool(const std::string&)>& asked_about);
 
 }  // namespace engine

@@ -100,7 +100,7 @@ HashFeed::Listener SplitRecovery::listener() {
 }
 
 HashFeed& SplitRecovery::feed() {
-  if (!own_feed_) own_feed_ = std::make_unique<HashFeed>(listener());
+  if (!own_feed_) own_feed_ = std::make_unique<HashFeed>(listener(), false);
   return *own_feed_;
 }
 

@@ -38,6 +38,9 @@ class StepChannels {
   void open(int channel, std::string_view dos_path, platform::Access access) {
     naming_step("Opening", dos_path, [&] { channels_.open(channel, dos_path, access); });
   }
+  void open_memory_file(int channel, std::string_view dos_path, const platform::MemoryFile& file) {
+    naming_step("Opening", dos_path, [&] { channels_.open_memory_file(channel, dos_path, file); });
+  }
   void close(int channel) {
     const std::string path = channels_.path(channel);
     naming_step("Closing", path, [&] { channels_.close(channel); });

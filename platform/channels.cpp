@@ -108,6 +108,24 @@ void Channels::open(int channel, std::string_view dos_path, Access access) {
   slots_[channel] = std::move(slot);
 }
 
+void Channels::open_memory_file(int channel, std::string_view dos_path, const MemoryFile& file) {
+  if (channel < kFirstChannel || channel > kLastChannel) throw Error(err::kBadFileNameOrNumber);
+  if (slots_[channel]) throw Error(err::kFileAlreadyOpen);
+  settle_copy();
+  check_fault(FaultOp::kOpen, channel);
+  // A descriptor of its own, closed with the channel.
+  const int fd = ::fcntl(file.descriptor(), F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) throw Error::from_errno(errno);
+  auto slot = std::make_unique<Slot>();
+  slot->dos_path = std::string(dos_path);
+  slot->access = Access::kReadBytes;
+  slot->buffer_size = buffer_size_;
+  slot->fd = fd;
+  slot->file_size = file.size();
+  slot->buffer = std::move(spare_buffers_[channel]);
+  slots_[channel] = std::move(slot);
+}
+
 void Channels::close_as_written(int channel) {
   close(channel);
 }

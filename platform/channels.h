@@ -13,6 +13,7 @@
 // on after the error keeps every later byte at its own offset. A failed write
 // never lengthens the file: one that fails last leaves it short.
 
+#include "platform/memory_file.h"
 #include "platform/new_file.h"
 
 #include <cstddef>
@@ -54,6 +55,10 @@ class Channels {
   Channels& operator=(const Channels&) = delete;
 
   void open(int channel, std::string_view dos_path, Access access);
+  // Opens CHANNEL to read FILE's bytes (kReadBytes) as those of the file at
+  // DOS_PATH, which is not looked at: path() says DOS_PATH. FILE must outlive
+  // the open.
+  void open_memory_file(int channel, std::string_view dos_path, const MemoryFile& file);
   // The mode a kNewFile channel's file gets when it is closed (by default
   // that of the file it replaced).
   void set_final_mode(int channel, const FileMode& mode);

@@ -39,6 +39,15 @@ bool kept_join_waits(const CliRequest& request) {
   }
 }
 
+// The set's recovery data lies beside its first split file's name: the
+// join rebuilds a missing first split file from it.
+bool recovery_data_beside(const CliRequest& request) {
+  const std::filesystem::path file(request.file);
+  const std::string base = engine::join_base_name(file.filename().string());
+  std::error_code ec;
+  return std::filesystem::is_regular_file(file.parent_path() / (base + ".par2"), ec);
+}
+
 }  // namespace
 
 int run_cli(int argc, const char* const* argv) {
@@ -54,7 +63,7 @@ int run_cli(int argc, const char* const* argv) {
   // A join needs the set's first split file; info reports it missing.
   std::error_code ec;
   if (request.command == Command::kJoin && !std::filesystem::exists(request.file, ec) &&
-      !kept_join_waits(request)) {
+      !kept_join_waits(request) && !recovery_data_beside(request)) {
     if (request.typed_file == request.file)
       print_note(terminal, "cannot open '" + request.file + "': " + std::strerror(ENOENT));
     else
