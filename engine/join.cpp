@@ -11,6 +11,7 @@
 #include "engine/rebuilt_file.h"
 #include "engine/rejoin_batch_name.h"
 #include "engine/set_check.h"
+#include "engine/set_folder.h"
 #include "engine/set_format.h"
 #include "platform/channels.h"
 #include "platform/drive_map.h"
@@ -67,6 +68,7 @@ class Join {
   [[noreturn]] void finish_raw_join_at_empty_split_file();
   bool retry_split_file(const std::string& text, bool delete_if_empty);
   void check_set_before_writing(const std::optional<HeaderRecord>& header);
+  void note_raw_set_count();
   void check_rebuilt_path();
   void create_temporary_file(const platform::FileMode& final_mode);
   void commit_rebuilt_file();
@@ -478,11 +480,7 @@ void Join::open_rebuilt_file() {
     message("Could not find Parvix header record, Joining raw files.", ui::style::kExclamation,
             "Warning");
     // A raw split stopped or killed before its end leaves no batch file.
-    if (!source_is_floppy() &&
-        !op_.attempt([&] { return platform::file_exists(batch_file_path(split_folder_, base_)); }))
-      op_.note("No batch file '" + batch_file_path(split_folder_, base_) +
-               "' lies beside this raw set: the set cannot be checked for completeness, and the "
-               "join takes its split files up to the first one missing.");
+    if (!source_is_floppy()) note_raw_set_count();
     name = ask_rebuilt_name();
     raw_join_ = true;
     op_.attempt([&] { channels().close(kSplitChannel); });
@@ -525,6 +523,25 @@ void Join::open_rebuilt_file() {
   const std::int64_t header_length =
       op_.attempt([&] { return channels().position(kSplitChannel); }) - 1;
   if (!raw_join_) data_length_ -= header_length;
+}
+
+// A raw set stores no size: the batch file, written last by the split, is
+// the only sign that the split ended. With it, how many split files were
+// found; without it, that the set cannot be checked.
+void Join::note_raw_set_count() {
+  const std::string batch = batch_file_path(split_folder_, base_);
+  if (!op_.attempt([&] { return platform::file_exists(batch); })) {
+    op_.note("No batch file '" + batch +
+             "' lies beside this raw set: the set cannot be checked for completeness, and the "
+             "join takes its split files up to the first one missing.");
+    return;
+  }
+  const SetCheck check =
+      op_.attempt([&] { return check_raw_set(split_files_on_disk(split_folder_, base_, {})); });
+  // One that cannot be read is taken at its word.
+  const int reach = rejoin_batch_reach(split_folder_, base_).value_or(kHighestSetNumber);
+  op_.note("The batch file '" + batch +
+           "' lies beside this raw set: " + raw_set_count_text(base_, check.number, reach) + ".");
 }
 
 // The "Original Filename" prompt, again and again until the answer leaves a

@@ -5,6 +5,7 @@
 #include "app/cli/set_survey.h"
 #include "engine/checksum_io.h"
 #include "engine/join_names.h"
+#include "engine/rejoin_batch_name.h"
 #include "engine/set_repair.h"
 #include "platform/drive_map.h"
 
@@ -79,7 +80,10 @@ SetVerdict verdict_on(const SetInspection& set) {
               "a raw set stores no size, and without its batch file " + set.base +
                   ".bat it cannot be checked for completeness; " + run,
               kExitDone};
-    return {std::nullopt, "a raw set stores no size; " + run, kExitDone};
+    return {std::nullopt,
+            "a raw set stores no size; " +
+                engine::raw_set_count_text(set.base, check.number, set.batch_reach),
+            kExitDone};
   }
   if (found_above(set, check.number))
     return {true, "the split files after " + name + " are not part of the set", kExitDone};
