@@ -207,6 +207,15 @@ Json split_files(const SetInspection& set) {
   return files;
 }
 
+// The data an interrupted join kept, as the text report's "Kept data: ..."
+// line says it; null when there is none.
+Json kept_json(const SetInspection& set) {
+  if (!set.kept) return nullptr;
+  return {{"data_file", set.kept->data_path},
+          {"last_split_file", engine::join_split_file_name(set.base, set.kept->next_number - 1)},
+          {"data_bytes", set.kept->data_bytes}};
+}
+
 // Prints SET to OUT as one JSON object and a line feed; returns the same
 // exit status as the text report.
 int print_set_json(const SetInspection& set, const Json& recovery, std::FILE* out) {
@@ -221,6 +230,7 @@ int print_set_json(const SetInspection& set, const Json& recovery, std::FILE* ou
       {"data_bytes", set.data_bytes},
       {"complete", or_null(verdict.complete)},
       {"why", verdict.why.empty() ? Json(nullptr) : Json(verdict.why)},
+      {"kept", kept_json(set)},
       {"recovery", recovery}};
   // Names are bytes from the disk: any that are not UTF-8 are replaced, so
   // the output is always valid JSON.
