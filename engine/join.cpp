@@ -82,6 +82,7 @@ class Join {
   void delete_split_files_kept_for_checks();
   std::string stop_report() const;
   bool continue_kept_join();
+  static bool is_recorded_file(const KeptJoin& kept);
   void record_kept_data();
 
   void log(const std::string& text) { op_.log(text); }
@@ -198,6 +199,11 @@ bool Join::continue_kept_join() {
       return -1;
     }
   };
+  if (kept && !is_recorded_file(*kept)) {
+    op_.note("The record '" + kept_record_path(destination, base_) + "' names '" + kept->data_path +
+             "', which is not the file it recorded; both are left as they are.");
+    kept.reset();
+  }
   if (kept && data_size() < kept->data_bytes) {
     op_.note("The record '" + kept_record_path(destination, base_) + "' names '" + kept->data_path +
              "', which does not hold the data it should; both are left as they are.");
@@ -235,13 +241,13 @@ bool Join::continue_kept_join() {
   if (replaces_file_ && message(overwrite_question(existing), kQuestionNoByDefault,
                                 "Overwrite file") != ui::Answer::kYes)
     op_.final_reset();
-  // The data past the recorded bytes is a copy of split files still there.
-  op_.attempt("Opening", kept->data_path,
-              [&] { platform::truncate_file(kept->data_path, kept->data_bytes); });
-  op_.attempt([&] {
-    channels().open(kRebuiltChannel, kept->data_path, platform::Access::kReadWriteBytes);
+  // Reopened through no link and only as the file recorded; the data past
+  // the recorded bytes is a copy of split files still there.
+  op_.attempt("Opening", kept->data_path, [&] {
+    platform::Channels& table = channels();
+    table.reopen_own_file(kRebuiltChannel, kept->data_path, kept->device, kept->inode,
+                          kept->data_bytes);
   });
-  op_.attempt([&] { channels().move_to_end(kRebuiltChannel); });
   temp_path_ = kept->data_path;
   kept_ = kept;
   piece_number_ = kept->next_number - 1;
@@ -255,6 +261,18 @@ bool Join::continue_kept_join() {
   first_remaining_ = kept->next_number;
   folder_flushed_ = true;
   return true;
+}
+
+// True when the kept data's name holds, itself and not through a link, the
+// very file the record names by device and inode, with no other link to it.
+bool Join::is_recorded_file(const KeptJoin& kept) {
+  try {
+    const auto entry = platform::path_entry(kept.data_path);
+    return entry.kind == platform::PathEntry::Kind::kRegular && entry.links == 1 &&
+           entry.device == kept.device && entry.inode == kept.inode;
+  } catch (const platform::Error&) {
+    return false;
+  }
 }
 
 // What a stop leaves, as leave_no_partial_file leaves it.
@@ -652,6 +670,16 @@ void Join::record_kept_data() {
   kept.stored_size = stored_size_;
   kept.size_text = size_text_;
   kept.rebuilt_name = form_.output_name;
+  // Which file holds the data, as created: a join that continues reopens
+  // only that one.
+  if (kept_) {
+    kept.device = kept_->device;
+    kept.inode = kept_->inode;
+  } else {
+    const auto entry = op_.attempt([&] { return platform::path_entry(temp_path_); });
+    kept.device = entry.device;
+    kept.inode = entry.inode;
+  }
   op_.attempt("Writing", kept_record_path(request_.dest_dir, base_),
               [&] { write_kept_record(request_.dest_dir, kept); });
   kept_ = kept;
