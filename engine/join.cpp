@@ -74,6 +74,7 @@ class Join {
   void commit_rebuilt_file();
   void open_rebuilt_file();
   std::string ask_rebuilt_name();
+  platform::PathEntry ask_before_overwriting();
   std::string overwrite_question(const platform::PathEntry& existing) const;
   void copy_split_file();
   void before_next_split_file();
@@ -236,11 +237,7 @@ bool Join::continue_kept_join() {
   form_.output_path = platform::join_dos(destination, kept->rebuilt_name);
   op_.claim_target(form_.output_path);
   check_rebuilt_path();
-  const auto existing = op_.attempt([&] { return platform::path_entry(form_.output_path); });
-  replaces_file_ = existing.kind != platform::PathEntry::Kind::kMissing;
-  if (replaces_file_ && message(overwrite_question(existing), kQuestionNoByDefault,
-                                "Overwrite file") != ui::Answer::kYes)
-    op_.final_reset();
+  ask_before_overwriting();
   // Reopened through no link and only as the file recorded; the data past
   // the recorded bytes is a copy of split files still there.
   op_.attempt("Opening", kept->data_path, [&] {
@@ -525,12 +522,7 @@ void Join::open_rebuilt_file() {
     op_.full_end();
   }
   check_rebuilt_path();
-  // Whatever stands at the name counts, a file this process cannot read included.
-  const auto existing = op_.attempt([&] { return platform::path_entry(form_.output_path); });
-  replaces_file_ = existing.kind != platform::PathEntry::Kind::kMissing;
-  if (replaces_file_ && message(overwrite_question(existing), kQuestionNoByDefault,
-                                "Overwrite file") != ui::Answer::kYes)
-    op_.final_reset();
+  const platform::PathEntry existing = ask_before_overwriting();
 
   log("Opening file: " + form_.output_path);
   // An older file of that name stays whole until the new one replaces it,
@@ -572,6 +564,18 @@ std::string Join::ask_rebuilt_name() {
         op_.dialogs().input_box("Enter the original filename: ", "Original Filename", offered);
     if (auto safe = safe_rebuilt_name(answer)) return *safe;
   }
+}
+
+// Whatever stands at the rebuilt file's name counts, a file this process
+// cannot read included: "Overwrite it?", and No ends the join. Returns what
+// stands there.
+platform::PathEntry Join::ask_before_overwriting() {
+  const auto existing = op_.attempt([&] { return platform::path_entry(form_.output_path); });
+  replaces_file_ = existing.kind != platform::PathEntry::Kind::kMissing;
+  if (replaces_file_ && message(overwrite_question(existing), kQuestionNoByDefault,
+                                "Overwrite file") != ui::Answer::kYes)
+    op_.final_reset();
+  return existing;
 }
 
 // "Overwrite it?" for the file at the rebuilt file's name; a file with other
