@@ -1,5 +1,6 @@
 #include "engine/checksum_io.h"
 
+#include "engine/step_channels.h"
 #include "platform/errors.h"
 #include "platform/file_kind.h"
 
@@ -11,12 +12,13 @@ namespace engine {
 
 void write_checksum_file(platform::Channels& channels, int channel, const std::string& path,
                          const std::string& text) {
+  StepChannels steps(channels);
   bool created = false;
   try {
-    channels.open(channel, path, platform::Access::kNewFile);
+    steps.open(channel, path, platform::Access::kNewFile);
     created = true;
-    channels.write(channel, std::as_bytes(std::span(text)));
-    channels.close(channel);
+    steps.write(channel, std::as_bytes(std::span(text)));
+    steps.close(channel);
   } catch (const platform::Error&) {
     try {
       channels.close_as_written(channel);
@@ -33,18 +35,19 @@ std::optional<ChecksumList> load_checksum_file(platform::Channels& channels, int
                                                const std::string& path) {
   // Only a regular file: a fifo of that name would block the open.
   if (!platform::file_exists(path)) return std::nullopt;
-  channels.open(channel, path, platform::Access::kReadBytes);
+  StepChannels steps(channels);
+  steps.open(channel, path, platform::Access::kReadBytes);
   std::string text;
   try {
-    const std::int64_t length = channels.length(channel);
+    const std::int64_t length = steps.length(channel);
     // Part of a list would call the files beyond it unlisted.
     if (length > kChecksumFileLimit) {
-      channels.close(channel);
+      steps.close(channel);
       return std::nullopt;
     }
     text.resize(static_cast<std::size_t>(length));
-    channels.read(channel, std::as_writable_bytes(std::span(text)));
-    channels.close(channel);
+    steps.read(channel, std::as_writable_bytes(std::span(text)));
+    steps.close(channel);
   } catch (const platform::Error&) {
     channels.close_as_written(channel);
     throw;
@@ -77,17 +80,18 @@ std::optional<std::string> unusable_checksum_file_text(const std::string& path) 
 
 Sha256Digest file_digest(platform::Channels& channels, int channel, const std::string& path) {
   constexpr std::int64_t kReadSize = std::int64_t{1} << 20;
-  channels.open(channel, path, platform::Access::kReadBytes);
+  StepChannels steps(channels);
+  steps.open(channel, path, platform::Access::kReadBytes);
   Sha256 hash;
   try {
     std::vector<std::byte> buffer(static_cast<std::size_t>(kReadSize));
-    for (std::int64_t left = channels.length(channel); left > 0;) {
+    for (std::int64_t left = steps.length(channel); left > 0;) {
       const auto part = static_cast<std::size_t>(std::min(left, kReadSize));
-      channels.read(channel, std::span(buffer).first(part));
+      steps.read(channel, std::span(buffer).first(part));
       hash.add(std::span(buffer).first(part));
       left -= static_cast<std::int64_t>(part);
     }
-    channels.close(channel);
+    steps.close(channel);
   } catch (const platform::Error&) {
     channels.close_as_written(channel);
     throw;

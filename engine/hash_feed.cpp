@@ -47,11 +47,24 @@ void HashFeed::add(std::span<const std::byte> bytes, Stream stream) {
   }
 }
 
-Sha256Digest HashFeed::end_split_file() {
+void HashFeed::close_split_file() {
   if (current_ < 0) take_free_chunk();
   chunks_[current_].ends_split_file = true;
   submit_current();
-  return wait_for(split_file_digests_);
+}
+
+std::optional<Sha256Digest> HashFeed::take_split_file_digest(bool wait) {
+  if (wait) return wait_for(split_file_digests_);
+  std::lock_guard lock(mutex_);
+  if (split_file_digests_.empty()) return std::nullopt;
+  const Sha256Digest digest = split_file_digests_.front();
+  split_file_digests_.pop_front();
+  return digest;
+}
+
+Sha256Digest HashFeed::end_split_file() {
+  close_split_file();
+  return *take_split_file_digest(true);
 }
 
 Sha256Digest HashFeed::end_whole() {

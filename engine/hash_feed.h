@@ -51,8 +51,15 @@ class HashFeed {
   // Copies BYTES into the feed (for bytes that are not read into it).
   void add(std::span<const std::byte> bytes, Stream stream);
 
-  // The digest of the current split file, once every byte of it is hashed;
-  // the next byte starts the next split file.
+  // Ends the current split file without waiting for its digest: the copy
+  // goes on with the next split file while the thread finishes this one.
+  // The next byte starts the next split file.
+  void close_split_file();
+  // The digest of the oldest split file closed and not yet taken; with WAIT
+  // it waits for it, without it answers nothing while it is not ready.
+  std::optional<Sha256Digest> take_split_file_digest(bool wait);
+  // Closes the current split file and waits for its digest (when every
+  // earlier digest was taken).
   Sha256Digest end_split_file();
   // The digest of the whole file's data so far; the next byte starts afresh.
   Sha256Digest end_whole();

@@ -487,8 +487,8 @@ void Join::leave_no_partial_file() {
 // The first split file: its header record names the rebuilt file (or, in a
 // raw set, the user does), which is then created empty on channel 1.
 void Join::open_rebuilt_file() {
-  const auto header =
-      op_.attempt([&] { return read_header(channels(), kSplitChannel, data_length_); });
+  const auto header = op_.attempt(
+      "Reading", split_path_, [&] { return read_header(channels(), kSplitChannel, data_length_); });
   check_set_before_writing(header);
   std::string name;
   if (!header) {

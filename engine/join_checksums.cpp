@@ -48,15 +48,26 @@ void JoinChecksums::add_header(std::string_view record_bytes) {
 std::optional<ChecksumMismatch> JoinChecksums::end_split_file(Operation& op,
                                                               const std::string& split_path) {
   if (!feed_) return std::nullopt;
-  const Sha256Digest digest = feed_->end_split_file();
-  read_.emplace_back(split_path, digest);
-  if (!list_) return std::nullopt;
-  return check(op, split_path, digest, true);
+  ended_.push_back(split_path);
+  feed_->close_split_file();
+  return take_digests(op, false);
+}
+
+std::optional<ChecksumMismatch> JoinChecksums::take_digests(Operation& op, bool wait) {
+  while (read_.size() < ended_.size()) {
+    const auto digest = feed_->take_split_file_digest(wait);
+    if (!digest) return std::nullopt;
+    read_.emplace_back(ended_[read_.size()], *digest);
+    if (list_)
+      if (auto mismatch = check(op, read_.back().first, *digest, true)) return mismatch;
+  }
+  return std::nullopt;
 }
 
 std::optional<ChecksumMismatch> JoinChecksums::end_rebuilt_file(Operation& op,
                                                                 const std::string& rebuilt_path) {
   if (!feed_) return std::nullopt;
+  if (auto mismatch = take_digests(op, true)) return mismatch;
   if (waiting_for_last_disk_) {
     if (const auto unusable = unusable_checksum_file_text(list_path_)) op.note(*unusable);
     list_ =

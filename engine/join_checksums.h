@@ -36,8 +36,10 @@ class JoinChecksums {
   // True while checks are made as the join goes (the file was found at the start).
   bool checking() const { return list_.has_value(); }
   void add_header(std::string_view record_bytes);
-  // After split file SPLIT_PATH is read: its digest, checked when the list is
-  // at hand. A split file the list does not name fails too.
+  // After split file SPLIT_PATH is read. Its digest is checked, when the list
+  // is at hand, once its thread has it: the copy does not wait for it, so a
+  // mismatch may be told a split file or two later, and at the latest by
+  // end_rebuilt_file. A split file the list does not name fails too.
   std::optional<ChecksumMismatch> end_split_file(Operation& op, const std::string& split_path);
   // At the end: on a floppy set the checksum file on the last disk checks
   // every split file read; then the rebuilt file REBUILT_PATH, when the list
@@ -47,6 +49,9 @@ class JoinChecksums {
  private:
   std::optional<ChecksumMismatch> check(Operation& op, const std::string& path,
                                         const Sha256Digest& digest, bool must_be_listed);
+  // Takes the digests ready (with WAIT, every one still to come), in order,
+  // and checks each while the list is at hand: the first mismatch.
+  std::optional<ChecksumMismatch> take_digests(Operation& op, bool wait);
 
   std::string folder_;
   std::string base_;
@@ -54,7 +59,8 @@ class JoinChecksums {
   std::optional<ChecksumList> list_;
   bool waiting_for_last_disk_ = false;
   std::unique_ptr<HashFeed> feed_;
-  std::vector<std::pair<std::string, Sha256Digest>> read_;  // split files, in order
+  std::vector<std::string> ended_;                          // split files read, in order
+  std::vector<std::pair<std::string, Sha256Digest>> read_;  // those whose digest is known
 };
 
 }  // namespace engine

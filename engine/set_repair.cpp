@@ -2,12 +2,14 @@
 
 #include "engine/join_names.h"
 #include "engine/rebuilt_file.h"
+#include "engine/step_channels.h"
 #include "formats/par2_packets.h"
 #include "formats/par2_recovery.h"
 #include "platform/channels.h"
 #include "platform/drive_map.h"
 #include "platform/errors.h"
 #include "platform/file_kind.h"
+#include "platform/new_file.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -47,7 +49,7 @@ bool is_volume_name(const std::string& name, const std::string& base) {
 // Calls EACH with the file's bytes in blocks, up to LIMIT bytes.
 template <typename Each>
 void read_blocks(const std::string& path, std::uint64_t limit, Each each) {
-  auto& channels = platform::channels();
+  StepChannels channels(platform::channels());
   channels.open(kReadChannel, path, platform::Access::kReadBytes);
   try {
     auto left =
@@ -86,7 +88,7 @@ void check_file(const std::string& path, const par2::FileDescription& descriptio
   par2::FileChecksummer checksummer(slice_size);
   std::uint64_t actual = 0;
   {
-    auto& channels = platform::channels();
+    StepChannels channels(platform::channels());
     channels.open(kReadChannel, path, platform::Access::kReadBytes);
     actual = static_cast<std::uint64_t>(channels.length(kReadChannel));
     channels.close(kReadChannel);
@@ -323,21 +325,27 @@ std::vector<std::string> repair_recovery_set(const std::string& folder,
           static_cast<std::size_t>(std::min<std::uint64_t>(check.slice_size, file.length - at));
       std::copy_n(data.begin(), n, content.begin() + static_cast<std::ptrdiff_t>(at));
     }
+    // A damaged file keeps its mode; a missing one gets a new file's.
+    const platform::PathEntry existing = platform::path_entry(final_path);
+    const platform::FileMode mode = existing.kind == platform::PathEntry::Kind::kRegular
+                                        ? existing.mode
+                                        : platform::new_file_mode();
     std::string temp;
     for (int tries = 1;; ++tries) {
       temp = temporary_rebuilt_path(final_path);
       try {
-        platform::create_new_file(temp);
+        naming_step("Opening", temp,
+                    [&] { channels.open(kWriteChannel, temp, platform::Access::kNewFile); });
         break;
       } catch (const platform::Error& error) {
         if (error.number() != platform::err::kFileAlreadyExists || tries == 10) throw;
       }
     }
     try {
-      channels.open(kWriteChannel, temp, platform::Access::kReadWriteBytes);
-      channels.write(kWriteChannel, content);
-      channels.close(kWriteChannel);
-      platform::rename_file(temp, final_path);
+      channels.set_final_mode(kWriteChannel, mode);
+      naming_step("Writing", temp, [&] { channels.write(kWriteChannel, content); });
+      naming_step("Closing", temp, [&] { channels.close(kWriteChannel); });
+      naming_step("Renaming", temp, [&] { platform::rename_file(temp, final_path); });
     } catch (...) {
       if (channels.is_open(kWriteChannel)) channels.close(kWriteChannel);
       std::error_code ec;

@@ -226,7 +226,7 @@ class SplitRun {
       if (checksums_)
         checksums_->end_split_file(op_, split_path);  // checksum file
       else if (recovery_)
-        recovery_->feed().end_split_file();
+        recovery_->feed().close_split_file();
       if (const auto identity = platform::file_identity(split_path))
         written_files_.push_back(*identity);
 

@@ -20,13 +20,23 @@ void SplitChecksums::add_header(std::string_view record) {
 }
 
 void SplitChecksums::end_split_file(Operation& op, const std::string& split_path) {
-  const std::string name = platform::dos_file_name(split_path);
-  lines_.push_back(ChecksumLine{name, feed_.end_split_file()});
-  op.log("Checksum of " + name + ": " + hex_text(lines_.back().digest));
+  names_.push_back(platform::dos_file_name(split_path));
+  feed_.close_split_file();
+  take_digests(op, false);
+}
+
+void SplitChecksums::take_digests(Operation& op, bool wait) {
+  while (lines_.size() < names_.size()) {
+    const auto digest = feed_.take_split_file_digest(wait);
+    if (!digest) return;
+    lines_.push_back(ChecksumLine{names_[lines_.size()], *digest});
+    op.log("Checksum of " + lines_.back().name + ": " + hex_text(lines_.back().digest));
+  }
 }
 
 void SplitChecksums::write(Operation& op, const std::string& destination, const std::string& base,
                            const std::string& original_name) {
+  take_digests(op, true);
   std::vector<ChecksumLine> lines = lines_;
   lines.push_back(ChecksumLine{original_name, feed_.end_whole()});
   op.log("Checksum of " + original_name + ": " + hex_text(lines.back().digest));

@@ -23,7 +23,8 @@ class SplitChecksums {
   explicit SplitChecksums(HashFeed::Listener listener) : feed_(std::move(listener)) {}
   HashFeed& feed() { return feed_; }
   void add_header(std::string_view record);
-  // After split file SPLIT_PATH is written: its digest, logged.
+  // After split file SPLIT_PATH is written. Its digest is taken, and logged,
+  // once its thread has it: the copy does not wait for it.
   void end_split_file(Operation& op, const std::string& split_path);
   // Writes DESTINATION\BASE.sha256: a line per split file, then one for the
   // whole file under ORIGINAL_NAME. A failure goes to the error handler and
@@ -32,8 +33,12 @@ class SplitChecksums {
              const std::string& original_name);
 
  private:
+  // Takes the digests ready (with WAIT, every one still to come) in order.
+  void take_digests(Operation& op, bool wait);
+
   HashFeed feed_;
-  std::vector<ChecksumLine> lines_;
+  std::vector<std::string> names_;   // of the split files ended, in order
+  std::vector<ChecksumLine> lines_;  // those whose digest is known
 };
 
 // The name a join gives the rebuilt file of a set made from SOURCE_NAME: the

@@ -163,7 +163,8 @@ void SplitRecovery::write(Operation& op, const std::string& destination, const s
   auto& channels = op.channels();
   const auto write_file = [&](const std::string& path, const auto& write_body) {
     op.log("Writing recovery file: " + path);
-    op.attempt([&] { channels.open(kRecoveryChannel, path, platform::Access::kWriteBytes); });
+    // Created new: a link at the name is replaced, never written through.
+    op.attempt([&] { channels.open(kRecoveryChannel, path, platform::Access::kNewFile); });
     write_body();
     op.attempt([&] { channels.close(kRecoveryChannel); });
   };

@@ -2,11 +2,17 @@
 
 #include "platform/channels.h"
 #include "platform/codepage.h"
+#include "platform/errors.h"
 
 namespace ui {
 
 void DiagnosticLog::open(const std::string& dos_path) {
-  platform::channels().open(kLogChannel, dos_path, platform::Access::kNewFile);
+  try {
+    platform::channels().open(kLogChannel, dos_path, platform::Access::kNewFile);
+  } catch (platform::Error& error) {
+    error.name_step("Opening", dos_path);
+    throw;
+  }
 }
 
 bool DiagnosticLog::is_open() const {
@@ -15,8 +21,14 @@ bool DiagnosticLog::is_open() const {
 
 void DiagnosticLog::write_line(std::string_view text) {
   auto& channels = platform::channels();
-  channels.write_line(kLogChannel, platform::to_ansi(text));
-  channels.flush(kLogChannel);
+  try {
+    channels.write_line(kLogChannel, platform::to_ansi(text));
+    channels.flush(kLogChannel);
+  } catch (platform::Error& error) {
+    // The log names itself: the box of a failed log line says which file.
+    error.name_step("Writing", channels.path(kLogChannel));
+    throw;
+  }
 }
 
 void DiagnosticLog::close() {

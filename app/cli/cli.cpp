@@ -73,6 +73,8 @@ int run_cli(int argc, const char* const* argv) {
     return kExitRefused;
   } catch (const platform::Error& error) {
     print_note(terminal, platform::error_box_text(error));
+    if (const std::string step = platform::error_step_text(error); !step.empty())
+      print_note(terminal, step);
     return kExitRefused;
   }
 }

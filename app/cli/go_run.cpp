@@ -78,6 +78,8 @@ void start_log(ui::FormState& form, ui::DiagnosticLog& log, ui::Dialogs& dialogs
     return;
   } catch (const platform::Error& error) {
     print_note(terminal, "no log '" + path + "': " + platform::error_box_text(error));
+    if (const std::string step = platform::error_step_text(error); !step.empty())
+      print_note(terminal, step);
     return;
   }
   form.logging = 1;

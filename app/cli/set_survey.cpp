@@ -4,6 +4,7 @@
 #include "engine/join_names.h"
 #include "engine/rejoin_batch_name.h"
 #include "engine/set_folder.h"
+#include "engine/step_channels.h"
 #include "platform/channels.h"
 #include "platform/drive_map.h"
 #include "platform/errors.h"
@@ -41,11 +42,13 @@ std::vector<SplitFileFound> split_files_in(const std::string& folder, const std:
 
 // Reads the header record of the first split file; kReadBytes never creates.
 std::optional<engine::HeaderRecord> header_of(const std::string& dos_path, std::int64_t& length) {
-  auto& channels = platform::channels();
+  engine::StepChannels channels(platform::channels());
   channels.open(kSplitFileChannel, dos_path, platform::Access::kReadBytes);
   try {
     length = channels.length(kSplitFileChannel);
-    auto header = engine::read_header(channels, kSplitFileChannel, length);
+    auto header = engine::naming_step("Reading", dos_path, [&] {
+      return engine::read_header(channels, kSplitFileChannel, length);
+    });
     channels.close(kSplitFileChannel);
     return header;
   } catch (...) {
@@ -74,7 +77,8 @@ SetInspection inspect_set(const std::string& first_dos_path) {
       file.data_bytes = length - (set.header ? set.header->length : 0);
       first_data = file.data_bytes;
     } else {
-      file.data_bytes = platform::file_length(path);
+      file.data_bytes = engine::naming_step("Reading the length of", path,
+                                            [&] { return platform::file_length(path); });
     }
     set.data_bytes += file.data_bytes;
   }
@@ -107,10 +111,14 @@ std::optional<ChecksumReport> check_set_checksums(const SetInspection& set,
   if (!list) return std::nullopt;
   ChecksumReport report;
   report.checksum_file = platform::dos_file_name(list_path);
+  // A complete header set ends at its last split file; a later one is left
+  // over from an older split and is not part of the set, as for the join.
+  const bool whole = set.header && set.check.fault == engine::SetFault::kNone;
   for (const auto& file : set.found) {
     // What the survey did not read is not read here either: a fifo would
     // wait for a writer. The survey's report says what it is.
     if (!file.regular) continue;
+    if (whole && file.number > set.check.number) continue;
     const auto digest =
         engine::file_digest(channels, kSplitFileChannel, platform::join_dos(folder, file.name));
     report.split_files.push_back({file.name, engine::check_digest(*list, file.name, digest)});

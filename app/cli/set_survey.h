@@ -64,7 +64,8 @@ struct ChecksumReport {
 };
 
 // Checks SET's regular split files (in the folder of FIRST_DOS_PATH) against
-// its checksum file; nullopt when there is none. Throws platform::Error when a
+// its checksum file, but those after the last one of a complete header set;
+// nullopt when there is none. Throws platform::Error when a
 // file cannot be read.
 std::optional<ChecksumReport> check_set_checksums(const SetInspection& set,
                                                   const std::string& first_dos_path);

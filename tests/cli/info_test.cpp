@@ -2,6 +2,7 @@
 
 #include "engine/join_names.h"
 #include "engine/set_format.h"
+#include "engine/sha256.h"
 #include "tests/cli/cli_fixture.h"
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <ostream>
+#include <span>
 
 namespace testing_support {
 namespace {
@@ -187,6 +189,12 @@ TEST_F(CliTest, InfoOfAFirstFileWhoseSetIsElsewhereReportsTheMissingFirstPiece) 
 // anything is written or deleted (--delete-pieces is given), exit 1, with a
 // box naming the first split file at fault, and an older rebuilt file the
 // join was allowed to overwrite stays as it was.
+std::string digest_of(const std::string& bytes) {
+  engine::Sha256 hash;
+  hash.add(std::as_bytes(std::span(bytes)));
+  return engine::hex_text(hash.finish());
+}
+
 struct Agreement {
   const char* label;
   std::function<void(class InfoAndJoin&)> spoil;
@@ -251,6 +259,16 @@ INSTANTIATE_TEST_SUITE_P(
             "stale_fourth_after_the_set",
             [](InfoAndJoin& test) { test.write_file("c:\\set\\data.004", random_bytes(2048, 3)); },
             ""},
+        Agreement{"stale_fourth_after_a_checksummed_set",
+                  [](InfoAndJoin& test) {
+                    std::string list;
+                    for (const char* name : {"data.001", "data.002", "data.003"})
+                      list += digest_of(test.read_file(std::string("c:\\set\\") + name)) + "  " +
+                              name + "\n";
+                    test.write_file("c:\\set\\data.sha256", list);
+                    test.write_file("c:\\set\\data.004", random_bytes(2048, 3));
+                  },
+                  ""},
         Agreement{
             "third_removed",
             [](InfoAndJoin& test) { std::filesystem::remove(test.host("c:\\set\\data.003")); },

@@ -6,6 +6,7 @@
 #include "tests/cli/cli_fixture.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -103,6 +104,31 @@ TEST_F(CliRecovery, SplitFilesAreTheSameWithOrWithoutIt) {
               bytes_of(std::string("c:\\plain\\") + name))
         << name;
   EXPECT_EQ(list_dir("c:\\plain").size(), 5u);
+}
+
+// Links standing at the recovery files' names are replaced by the files;
+// what they led to stays as it was.
+TEST_F(CliRecovery, LinksAtTheRecoveryNamesAreReplacedNeverWrittenThrough) {
+  ASSERT_EQ(split({"--recovery", "2"}).status, 0);
+  std::vector<std::string> recovery;
+  for (const auto& name : list_dir("c:\\out"))
+    if (name.ends_with(".par2")) recovery.push_back(name);
+  ASSERT_EQ(recovery.size(), 3u);  // the index and volumes of 1 and 2 slices
+  std::map<std::string, std::string> written;
+  for (const auto& name : recovery) written[name] = bytes_of("c:\\out\\" + name);
+  clear_out();
+  write_file("c:\\src\\victim", "not recovery data");
+  for (const auto& name : recovery)
+    std::filesystem::create_symlink(host("c:\\src\\victim"), host("c:\\out\\" + name));
+
+  const CliRun run = split({"--recovery", "2"});
+
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(bytes_of("c:\\src\\victim"), "not recovery data");
+  for (const auto& name : recovery) {
+    EXPECT_FALSE(std::filesystem::is_symlink(host("c:\\out\\" + name))) << name;
+    EXPECT_EQ(bytes_of("c:\\out\\" + name), written[name]) << name;
+  }
 }
 
 // The real par2 accepts a fresh set and rebuilds a lost split file (the

@@ -3,6 +3,8 @@
 
 #include "tests/cli/cli_fixture.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -145,6 +147,23 @@ TEST_F(CliRepair, ReplacesALinkNeverWritesThroughIt) {
   EXPECT_FALSE(fs::is_symlink(host("c:\\out\\data.003")));
   EXPECT_EQ(read_file("c:\\out\\data.003"), original_["data.003"]);
   EXPECT_EQ(read_file("c:\\src\\elsewhere"), "not the split file");
+}
+
+// A rebuilt split file keeps the mode of the damaged one it replaces; one
+// that was missing gets a new file's (0666 less the umask).
+TEST_F(CliRepair, RepairedFileKeepsTheModeOfTheOneItReplaces) {
+  split("2");
+  damage("flip", "data.002");
+  fs::permissions(host("c:\\out\\data.002"), fs::perms(0600));
+  damage("missing", "data.003");
+  const mode_t mask = ::umask(022);
+  const CliRun run = repair("data.001");
+  ::umask(mask);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(fs::status(host("c:\\out\\data.002")).permissions(), fs::perms(0600));
+  EXPECT_EQ(fs::status(host("c:\\out\\data.003")).permissions(), fs::perms(0644));
+  EXPECT_EQ(read_file("c:\\out\\data.002"), original_["data.002"]);
+  EXPECT_EQ(read_file("c:\\out\\data.003"), original_["data.003"]);
 }
 
 // Recovery files made by the real par2 over Parvix's split files: several

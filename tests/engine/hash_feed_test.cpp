@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -29,6 +30,44 @@ struct Cut {
   int offset;
 };
 
+// Feeds one split file of CUT's size, header record first: its bytes.
+std::string feed_split_file(HashFeed& feed, Cut cut, unsigned& seed) {
+  const auto size = static_cast<std::size_t>(
+      static_cast<long long>(cut.chunks * HashFeed::kChunkSize) + cut.offset);
+  const std::string header = "d.bin  " + std::to_string(size) + "/";
+  std::string data(size, '\0');
+  for (char& c : data) c = static_cast<char>((seed = seed * 69069u + 1u) >> 24);
+  feed.add(std::as_bytes(std::span(header)), HashFeed::Stream::kSplitFileOnly);
+  for (std::size_t at = 0; at < size;) {
+    const std::size_t part = std::min<std::size_t>(size - at, 5000);
+    const auto place = feed.next(part, HashFeed::Stream::kSplitFileAndWhole);
+    std::memcpy(place.data(), data.data() + at, part);
+    at += part;
+  }
+  return header + data;
+}
+
+// The copy goes on without waiting for a split file's digest: every digest
+// is taken later, in the order the split files were closed, and the whole
+// file's digest still covers only the data.
+TEST(HashFeed, DigestsTakenLaterComeInTheirSplitFilesOrder) {
+  constexpr Cut kCuts[] = {{0, 1}, {1, 0}, {2, -1}, {1, 1}, {0, 7}, {3, 0}, {1, -1}};
+  HashFeed feed;
+  unsigned seed = 11;
+  std::vector<engine::Sha256Digest> expected;
+  std::string whole;
+  for (const Cut cut : kCuts) {
+    const std::string bytes = feed_split_file(feed, cut, seed);
+    whole += bytes.substr(bytes.find('/') + 1);
+    expected.push_back(digest_of(bytes));
+    feed.close_split_file();
+  }
+  EXPECT_EQ(feed.end_whole(), digest_of(whole));
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(feed.take_split_file_digest(true), expected[i]) << i;
+  EXPECT_EQ(feed.take_split_file_digest(false), std::nullopt);
+}
+
 TEST(HashFeed, ChunksComeBackOnlyWhenBothDigestsHaveThem) {
   constexpr Cut kCuts[] = {{1, 0}, {2, -1}, {1, 1}, {3, 0}, {0, 1}, {2, 1}, {1, -1}, {4, 0}};
   HashFeed feed;
@@ -37,20 +76,9 @@ TEST(HashFeed, ChunksComeBackOnlyWhenBothDigestsHaveThem) {
   // Three rounds: about four times as many chunks as the feed holds.
   for (int round = 0; round < 3; ++round) {
     for (const Cut cut : kCuts) {
-      const auto size = static_cast<std::size_t>(
-          static_cast<long long>(cut.chunks * HashFeed::kChunkSize) + cut.offset);
-      const std::string header = "d.bin  " + std::to_string(size) + "/";
-      std::string data(size, '\0');
-      for (char& c : data) c = static_cast<char>((seed = seed * 69069u + 1u) >> 24);
-      feed.add(std::as_bytes(std::span(header)), HashFeed::Stream::kSplitFileOnly);
-      for (std::size_t at = 0; at < size;) {
-        const std::size_t part = std::min<std::size_t>(size - at, 5000);
-        const auto place = feed.next(part, HashFeed::Stream::kSplitFileAndWhole);
-        std::memcpy(place.data(), data.data() + at, part);
-        at += part;
-      }
-      ASSERT_EQ(feed.end_split_file(), digest_of(header + data)) << round << " " << size;
-      whole += data;
+      const std::string bytes = feed_split_file(feed, cut, seed);
+      ASSERT_EQ(feed.end_split_file(), digest_of(bytes)) << round << " " << bytes.size();
+      whole += bytes.substr(bytes.find('/') + 1);
     }
     EXPECT_EQ(feed.end_whole(), digest_of(whole)) << round;
     whole.clear();

@@ -2,10 +2,15 @@
 // Disk?" for a disk without the next split file, and no split file deleted.
 // Disks are folders; changing the disk points drive a: at another one.
 
+#include "engine/join_guards.h"
 #include "platform/disk_free.h"
 #include "platform/drive_map.h"
 #include "tests/support/box_matcher.h"
+#include "tests/support/child_process.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/temp_home.h"
+
+#include <sys/mount.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -271,6 +276,42 @@ TEST_F(FloppyJoin, NoRebuiltFileOnTheFloppyItReadsFrom) {
     expect_set_on_disks();
     insert(1);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Which destinations are on the floppy a set is read from: a folder of its
+// own file system is judged by its device too, so a second mount of the same
+// disk elsewhere is on it; a floppy folder that is no file system's root
+// shares its device with everything beside it, and nothing counts by device.
+class FloppyDevice : public testing_support::TempHome {};
+
+TEST_F(FloppyDevice, SameDiskMountedElsewhereIsTheFloppy) {
+  const fs::path floppy = add_drive('a');
+  const fs::path elsewhere = host("c:\\") / "elsewhere";
+  fs::create_directories(elsewhere);
+  make_dir("c:\\dest");
+  // Without a mount, a: is a folder of c:'s file system.
+  EXPECT_FALSE(engine::folder_is_on_floppy("c:\\dest", "a:\\"));
+  testing_support::run_with_private_mounts([&] {
+    if (!testing_support::mount_tmpfs(floppy.c_str(), "size=1440k")) return false;
+    fs::create_directories(floppy / "sub");
+    if (::mount(floppy.c_str(), elsewhere.c_str(), nullptr, MS_BIND, nullptr) != 0) return false;
+    const struct {
+      const char* destination;
+      bool on_floppy;
+    } cases[] = {
+        {"c:\\elsewhere", true},       // the same disk, by its device only
+        {"c:\\elsewhere\\sub", true},  // a folder below it
+        {"a:\\sub", true},
+        {"c:\\dest", false},
+    };
+    for (const auto& c : cases)
+      EXPECT_EQ(engine::folder_is_on_floppy(c.destination, "a:\\"), c.on_floppy) << c.destination;
+    return true;
+  });
 }
 
 }  // namespace

@@ -331,21 +331,41 @@ TEST_F(JoinOver, ReplacedFileKeepsItsModeAndTheQuestionNamesItsLinks) {
   EXPECT_EQ(read_file("c:\\other\\same.key"), "old");
 }
 
-// "Exists" is decided without opening: a file nobody may read still gets
-// the question, and No leaves it as it was.
+// "Exists" is decided without opening: a file whose open would be refused
+// still gets the question, and No leaves it as it was. A mode of 0 refuses
+// every user but root; the seam refuses the open of the existence probes
+// (channels 4 and 7) to root as well.
 TEST_F(JoinOver, UnreadableFileGetsTheQuestion) {
-  write_file("c:\\out\\secret.key", "old");
-  fs::permissions(host("c:\\out\\secret.key"), fs::perms::none);
-  dialogs.script({Reply::no()});
-  const TreeSnapshot before = drive();
+  const struct {
+    const char* what;
+    fs::perms mode;
+    bool open_refused;
+  } cases[] = {
+      {"mode 0", fs::perms::none, false},
+      {"open refused whoever asks", fs::perms::owner_read | fs::perms::owner_write, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_file("c:\\out\\secret.key", "old");
+    fs::permissions(host("c:\\out\\secret.key"), c.mode);
+    if (c.open_refused)
+      for (const int probe : {4, 7})
+        testing_support::inject_fault(platform::FaultOp::kOpen, 1, EACCES, probe);
+    dialogs = testing_support::ScriptedDialogs{};
+    dialogs.script({Reply::no()});
+    const TreeSnapshot before = drive();
 
-  go();
+    select("secret.001");
+    go();
+    testing_support::clear_faults();
 
-  ASSERT_EQ(dialogs.shown().size(), 1u);
-  EXPECT_EQ(dialogs.shown()[0],
-            "292 Overwrite file: File 'c:\\out\\secret.key' already exists. Overwrite it? ");
-  expect_changed_only(before, {});
-  EXPECT_EQ(mode_of("c:\\out\\secret.key"), 0u);
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0],
+              "292 Overwrite file: File 'c:\\out\\secret.key' already exists. Overwrite it? ");
+    expect_changed_only(before, {});
+    EXPECT_EQ(mode_of("c:\\out\\secret.key"), static_cast<unsigned>(c.mode));
+    fs::remove(host("c:\\out\\secret.key"));
+  }
 }
 
 // A link swapped in for any file the join writes, just before each step it

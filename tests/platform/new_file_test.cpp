@@ -11,8 +11,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <ios>
 #include <span>
 #include <string>
 
@@ -83,6 +86,40 @@ TEST_F(NewFile, ReplacedFileKeepsItsModeAndANewOneTakesTheUmask) {
   EXPECT_EQ(read_file("c:\\old"), "new");
   EXPECT_EQ(read_file("c:\\other"), "old");  // another link keeps the old content
   EXPECT_EQ(mode_of("c:\\fresh"), 0640u);
+}
+
+// Every permission bit a user sets comes back, a file nobody may write included.
+TEST_F(NewFile, ReplacedFileKeepsEveryModeItHad) {
+  for (const unsigned mode : {0400u, 0640u, 0755u, 0705u}) {
+    write_file("c:\\old", "old");
+    fs::permissions(host("c:\\old"), fs::perms(mode));
+    write_through("c:\\old", "new");
+    EXPECT_EQ(mode_of("c:\\old"), mode) << std::oct << mode;
+    EXPECT_EQ(read_file("c:\\old"), "new");
+    fs::remove(host("c:\\old"));
+  }
+}
+
+// Replacing another user's file keeps its owner and group. Only root may
+// give a file away, and only where the file system takes the ids.
+TEST_F(NewFile, ReplacedFileKeepsItsOwnerAndGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another owner needs root";
+  constexpr uid_t kOwner = 4321;
+  constexpr gid_t kGroup = 8765;
+  write_file("c:\\old", "old");
+  if (::chown(host("c:\\old").c_str(), kOwner, kGroup) != 0)
+    GTEST_SKIP() << "this file system or user namespace refuses owner " << kOwner << " and group "
+                 << kGroup << ": " << std::strerror(errno);
+  fs::permissions(host("c:\\old"), fs::perms(0640));
+
+  write_through("c:\\old", "new");
+
+  struct stat info {};
+  ASSERT_EQ(::lstat(host("c:\\old").c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, kOwner);
+  EXPECT_EQ(info.st_gid, kGroup);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(read_file("c:\\old"), "new");
 }
 
 TEST_F(NewFile, FileIsPrivateUntilClosed) {

@@ -22,11 +22,7 @@ class GoTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    make_dir("c:\\src");
-    make_dir("c:\\dest");
-    store(ui::key::kSrcDir, "c:\\src");
-    store(ui::key::kDestDir, "c:\\dest");
-    platform::set_free_space_source([](char) { return std::int64_t{1} << 40; });
+    use_src_and_dest_folders();
     // While the operation yields, note whether the bar has grown.
     dialogs.on_yield = [this] { bar_seen = bar_seen || bar_colour_at_left() == kNavy; };
   }

@@ -19,11 +19,7 @@ class KeyboardTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    make_dir("c:\\src");
-    make_dir("c:\\dest");
-    store(ui::key::kSrcDir, "c:\\src");
-    store(ui::key::kDestDir, "c:\\dest");
-    platform::set_free_space_source([](char) { return std::int64_t{1} << 40; });
+    use_src_and_dest_folders();
   }
 
   // Starts the window and gives it the keyboard: the focus starts on Drive1.

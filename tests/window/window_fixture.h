@@ -7,6 +7,7 @@
 //   start();
 //   click_file("setup.exe");
 
+#include "platform/disk_free.h"
 #include "settings/settings_store.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/temp_home.h"
@@ -27,6 +28,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -71,6 +73,16 @@ class WindowTest : public testing_support::TempHome {
     window.reset();
     while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
     TempHome::TearDown();
+  }
+
+  // The settings name c:\src and c:\dest as the two folders, which exist,
+  // and every drive has room to spare.
+  void use_src_and_dest_folders() {
+    make_dir("c:\\src");
+    make_dir("c:\\dest");
+    store(ui::key::kSrcDir, "c:\\src");
+    store(ui::key::kDestDir, "c:\\dest");
+    platform::set_free_space_source([](char) { return std::int64_t{1} << 40; });
   }
 
   // Builds the window, runs start-up and shows it.
