@@ -7,9 +7,9 @@
 #include "platform/process.h"
 #include "platform/stop_signals.h"
 #include "window/main_window.h"
+#include "window/signal_watch.h"
 
 #include <QApplication>
-#include <QTimer>
 
 #include <cstdio>
 #include <string>
@@ -63,11 +63,7 @@ int main(int argc, char** argv) {
   // SIGINT, SIGTERM and SIGHUP: a run stops at its next yield as Stop
   // stops it; once none runs, the program ends with 128 + the signal.
   platform::install_stop_signals();
-  QTimer signal_watch;
-  QObject::connect(&signal_watch, &QTimer::timeout, [&] {
-    const int signal_number = platform::stop_signal();
-    if (signal_number != 0 && !window.run_in_progress()) QApplication::exit(128 + signal_number);
-  });
-  signal_watch.start(200);
+  ui::watch_stop_signals(window, ui::repeat_with_timer(application),
+                         [](int exit_status) { QApplication::exit(exit_status); });
   return application.exec();
 }

@@ -12,6 +12,7 @@
 #include "engine/rebuilt_file.h"
 #include "engine/rejoin_batch_name.h"
 #include "engine/set_check.h"
+#include "engine/set_folder.h"
 #include "engine/set_format.h"
 #include "platform/channels.h"
 #include "platform/drive_map.h"
@@ -68,11 +69,13 @@ class Join {
   [[noreturn]] void finish_raw_join_at_empty_split_file();
   bool retry_split_file(const std::string& text, bool delete_if_empty);
   void check_set_before_writing(const std::optional<HeaderRecord>& header);
+  void note_raw_set_count();
   void check_rebuilt_path();
   void create_temporary_file(const platform::FileMode& final_mode);
   void commit_rebuilt_file();
   void open_rebuilt_file();
   std::string ask_rebuilt_name();
+  platform::PathEntry ask_before_overwriting();
   std::string overwrite_question(const platform::PathEntry& existing) const;
   void copy_split_file();
   void before_next_split_file();
@@ -81,6 +84,7 @@ class Join {
   void delete_split_files_kept_for_checks();
   std::string stop_report() const;
   bool continue_kept_join();
+  static bool is_recorded_file(const KeptJoin& kept);
   void record_kept_data();
 
   void log(const std::string& text) { op_.log(text); }
@@ -199,6 +203,11 @@ bool Join::continue_kept_join() {
       return -1;
     }
   };
+  if (kept && !is_recorded_file(*kept)) {
+    op_.note("The record '" + kept_record_path(destination, base_) + "' names '" + kept->data_path +
+             "', which is not the file it recorded; both are left as they are.");
+    kept.reset();
+  }
   if (kept && data_size() < kept->data_bytes) {
     op_.note("The record '" + kept_record_path(destination, base_) + "' names '" + kept->data_path +
              "', which does not hold the data it should; both are left as they are.");
@@ -231,18 +240,14 @@ bool Join::continue_kept_join() {
   form_.output_path = platform::join_dos(destination, kept->rebuilt_name);
   op_.claim_target(form_.output_path);
   check_rebuilt_path();
-  const auto existing = op_.attempt([&] { return platform::path_entry(form_.output_path); });
-  replaces_file_ = existing.kind != platform::PathEntry::Kind::kMissing;
-  if (replaces_file_ && message(overwrite_question(existing), kQuestionNoByDefault,
-                                "Overwrite file") != ui::Answer::kYes)
-    op_.final_reset();
-  // The data past the recorded bytes is a copy of split files still there.
-  op_.attempt("Opening", kept->data_path,
-              [&] { platform::truncate_file(kept->data_path, kept->data_bytes); });
-  op_.attempt([&] {
-    channels().open(kRebuiltChannel, kept->data_path, platform::Access::kReadWriteBytes);
+  ask_before_overwriting();
+  // Reopened through no link and only as the file recorded; the data past
+  // the recorded bytes is a copy of split files still there.
+  op_.attempt("Opening", kept->data_path, [&] {
+    platform::Channels& table = channels();
+    table.reopen_own_file(kRebuiltChannel, kept->data_path, kept->device, kept->inode,
+                          kept->data_bytes);
   });
-  op_.attempt([&] { channels().move_to_end(kRebuiltChannel); });
   temp_path_ = kept->data_path;
   kept_ = kept;
   piece_number_ = kept->next_number - 1;
@@ -256,6 +261,18 @@ bool Join::continue_kept_join() {
   first_remaining_ = kept->next_number;
   folder_flushed_ = true;
   return true;
+}
+
+// True when the kept data's name holds, itself and not through a link, the
+// very file the record names by device and inode, with no other link to it.
+bool Join::is_recorded_file(const KeptJoin& kept) {
+  try {
+    const auto entry = platform::path_entry(kept.data_path);
+    return entry.kind == platform::PathEntry::Kind::kRegular && entry.links == 1 &&
+           entry.device == kept.device && entry.inode == kept.inode;
+  } catch (const platform::Error&) {
+    return false;
+  }
 }
 
 // What a stop leaves, as leave_no_partial_file leaves it.
@@ -490,11 +507,7 @@ void Join::open_rebuilt_file() {
     message("Could not find Parvix header record, Joining raw files.", ui::style::kExclamation,
             "Warning");
     // A raw split stopped or killed before its end leaves no batch file.
-    if (!source_is_floppy() &&
-        !op_.attempt([&] { return platform::file_exists(batch_file_path(split_folder_, base_)); }))
-      op_.note("No batch file '" + batch_file_path(split_folder_, base_) +
-               "' lies beside this raw set: the set cannot be checked for completeness, and the "
-               "join takes its split files up to the first one missing.");
+    if (!source_is_floppy()) note_raw_set_count();
     name = ask_rebuilt_name();
     raw_join_ = true;
     op_.attempt([&] { channels().close(kSplitChannel); });
@@ -521,12 +534,7 @@ void Join::open_rebuilt_file() {
     op_.full_end();
   }
   check_rebuilt_path();
-  // Whatever stands at the name counts, a file this process cannot read included.
-  const auto existing = op_.attempt([&] { return platform::path_entry(form_.output_path); });
-  replaces_file_ = existing.kind != platform::PathEntry::Kind::kMissing;
-  if (replaces_file_ && message(overwrite_question(existing), kQuestionNoByDefault,
-                                "Overwrite file") != ui::Answer::kYes)
-    op_.final_reset();
+  const platform::PathEntry existing = ask_before_overwriting();
 
   log("Opening file: " + form_.output_path);
   // An older file of that name stays whole until the new one replaces it,
@@ -539,6 +547,25 @@ void Join::open_rebuilt_file() {
   if (!raw_join_) data_length_ -= header_length;
 }
 
+// A raw set stores no size: the batch file, written last by the split, is
+// the only sign that the split ended. With it, how many split files were
+// found; without it, that the set cannot be checked.
+void Join::note_raw_set_count() {
+  const std::string batch = batch_file_path(split_folder_, base_);
+  if (!op_.attempt([&] { return platform::file_exists(batch); })) {
+    op_.note("No batch file '" + batch +
+             "' lies beside this raw set: the set cannot be checked for completeness, and the "
+             "join takes its split files up to the first one missing.");
+    return;
+  }
+  const SetCheck check =
+      op_.attempt([&] { return check_raw_set(split_files_on_disk(split_folder_, base_, {})); });
+  // One that cannot be read is taken at its word.
+  const int reach = rejoin_batch_reach(split_folder_, base_).value_or(kHighestSetNumber);
+  op_.note("The batch file '" + batch +
+           "' lies beside this raw set: " + raw_set_count_text(base_, check.number, reach) + ".");
+}
+
 // The "Original Filename" prompt, again and again until the answer leaves a
 // usable name (Cancel answers empty).
 std::string Join::ask_rebuilt_name() {
@@ -549,6 +576,18 @@ std::string Join::ask_rebuilt_name() {
         op_.dialogs().input_box("Enter the original filename: ", "Original Filename", offered);
     if (auto safe = safe_rebuilt_name(answer)) return *safe;
   }
+}
+
+// Whatever stands at the rebuilt file's name counts, a file this process
+// cannot read included: "Overwrite it?", and No ends the join. Returns what
+// stands there.
+platform::PathEntry Join::ask_before_overwriting() {
+  const auto existing = op_.attempt([&] { return platform::path_entry(form_.output_path); });
+  replaces_file_ = existing.kind != platform::PathEntry::Kind::kMissing;
+  if (replaces_file_ && message(overwrite_question(existing), kQuestionNoByDefault,
+                                "Overwrite file") != ui::Answer::kYes)
+    op_.final_reset();
+  return existing;
 }
 
 // "Overwrite it?" for the file at the rebuilt file's name; a file with other
@@ -651,6 +690,16 @@ void Join::record_kept_data() {
   kept.stored_size = stored_size_;
   kept.size_text = size_text_;
   kept.rebuilt_name = form_.output_name;
+  // Which file holds the data, as created: a join that continues reopens
+  // only that one.
+  if (kept_) {
+    kept.device = kept_->device;
+    kept.inode = kept_->inode;
+  } else {
+    const auto entry = op_.attempt([&] { return platform::path_entry(temp_path_); });
+    kept.device = entry.device;
+    kept.inode = entry.inode;
+  }
   op_.attempt("Writing", kept_record_path(request_.dest_dir, base_),
               [&] { write_kept_record(request_.dest_dir, kept); });
   kept_ = kept;

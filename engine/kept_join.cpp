@@ -48,7 +48,9 @@ void write_kept_record(const std::string& folder, const KeptJoin& kept) {
        << "raw=" << (kept.raw ? 1 : 0) << "\n"
        << "size=" << kept.stored_size << "\n"
        << "size_text=" << kept.size_text << "\n"
-       << "name=" << kept.rebuilt_name << "\n";
+       << "name=" << kept.rebuilt_name << "\n"
+       << "device=" << kept.device << "\n"
+       << "inode=" << kept.inode << "\n";
   platform::replace_file_durably(kept_record_path(folder, kept.base), text.str());
 }
 
@@ -78,6 +80,11 @@ std::optional<KeptJoin> read_kept_record(const std::string& folder, const std::s
       kept.size_text = value;
     } else if (key == "name") {
       kept.rebuilt_name = value;
+    } else if (key == "device" || key == "inode") {
+      std::uint64_t number = 0;
+      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+      if (error != std::errc{} || end != value.data() + value.size()) return std::nullopt;
+      (key == "device" ? kept.device : kept.inode) = number;
     } else {
       const auto number = number_of(value);
       if (!number) return std::nullopt;
@@ -94,7 +101,7 @@ std::optional<KeptJoin> read_kept_record(const std::string& folder, const std::s
     }
   }
   // Every field, for this set, and its data beside the record.
-  if (seen != 9 || kept.base != base || kept.rebuilt_name.empty() ||
+  if (seen != 11 || kept.base != base || kept.rebuilt_name.empty() ||
       platform::dos_directory(kept.data_path) !=
           platform::dos_directory(kept_record_path(folder, base)))
     return std::nullopt;

@@ -25,6 +25,10 @@ struct KeptJoin {
   std::int64_t stored_size = 0;  // of a header set
   std::string size_text;
   std::string rebuilt_name;
+  // Which file the hidden file is: a join that continues reopens only that
+  // one, never what another name or a link there leads to.
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
 };
 
 // ".<base>.parvix-join" in FOLDER.

@@ -1,11 +1,14 @@
 #include "engine/rejoin_batch_name.h"
 
+#include "engine/join_names.h"
 #include "engine/set_format.h"
 #include "platform/codepage.h"
 #include "platform/drive_map.h"
 #include "platform/errors.h"
 
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace engine {
 
@@ -42,19 +45,23 @@ std::string without_doubled_percent(std::string_view text) {
   return out;
 }
 
-}  // namespace
-
-std::optional<std::string> rejoin_batch_name(std::string_view folder, std::string_view base) {
+// The lines of BASE.bat in FOLDER that begin "copy /b ", each as its words
+// ("%%" read as "%", converted from the ANSI code page); nullopt when the
+// file is not there or cannot be read.
+std::optional<std::vector<std::vector<std::string>>> copy_lines(std::string_view folder,
+                                                                std::string_view base) {
   std::ifstream in;
   try {
     in.open(platform::host_path(batch_file_path(folder, base)), std::ios::binary);
   } catch (const platform::Error&) {
     return std::nullopt;
   }
+  if (!in) return std::nullopt;
   std::string text(kMostBytesRead, '\0');
   in.read(text.data(), static_cast<std::streamsize>(text.size()));
   text.resize(static_cast<std::size_t>(in.gcount()));
 
+  std::vector<std::vector<std::string>> lines;
   std::size_t line_start = 0;
   while (line_start < text.size()) {
     std::size_t line_end = text.find('\n', line_start);
@@ -63,14 +70,52 @@ std::optional<std::string> rejoin_batch_name(std::string_view folder, std::strin
     if (line.ends_with('\r')) line.remove_suffix(1);
     line_start = line_end + 1;
     if (!line.starts_with(kCopyCommand)) continue;
+    std::vector<std::string> words;
     std::size_t at = kCopyCommand.size();
-    // "copy /b <split files> <target>"
-    if (!next_word(line, at)) continue;
-    const auto target = next_word(line, at);
-    if (!target || target->empty()) continue;
-    return platform::from_ansi(without_doubled_percent(*target));
+    while (const auto word = next_word(line, at))
+      words.push_back(platform::from_ansi(without_doubled_percent(*word)));
+    lines.push_back(std::move(words));
   }
+  return lines;
+}
+
+}  // namespace
+
+std::optional<std::string> rejoin_batch_name(std::string_view folder, std::string_view base) {
+  const auto lines = copy_lines(folder, base);
+  if (!lines) return std::nullopt;
+  // "copy /b <split files> <target>"
+  for (const auto& words : *lines)
+    if (words.size() >= 2 && !words[1].empty()) return words[1];
   return std::nullopt;
+}
+
+std::optional<int> rejoin_batch_reach(std::string_view folder, std::string_view base) {
+  const auto lines = copy_lines(folder, base);
+  if (!lines) return std::nullopt;
+  // The hundreds named by a pattern BASE.D?? in any copy line.
+  bool named[10] = {};
+  const std::string stem = std::string(base) + ".";
+  for (const auto& words : *lines)
+    for (const auto& word : words)
+      if (word.size() == stem.size() + 3 && word.starts_with(stem) && word.ends_with("??") &&
+          word[stem.size()] >= '0' && word[stem.size()] <= '9')
+        named[word[stem.size()] - '0'] = true;
+  int reach = 0;
+  for (int hundred = 0; hundred < 10 && named[hundred]; ++hundred) reach = hundred * 100 + 99;
+  return reach;
+}
+
+std::string raw_set_count_text(std::string_view base, int last, int reach) {
+  std::string text = last == 1 ? "1 split file was found, " + join_split_file_name(base, 1)
+                               : std::to_string(last) + " split files were found, numbered from " +
+                                     join_split_file_name(base, 1) + " to " +
+                                     join_split_file_name(base, last) + " without a gap";
+  if (reach >= last) return text;
+  text += "; the batch file " + std::string(base) + ".bat";
+  if (reach == 0) return text + " copies none of them: running it rebuilds nothing of the set";
+  return text + " copies only " + join_split_file_name(base, 1) + " to " +
+         join_split_file_name(base, reach) + ": running it rebuilds a short file";
 }
 
 }  // namespace engine

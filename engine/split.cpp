@@ -202,6 +202,11 @@ class SplitRun {
       wait_for_room(op_, RoomRequest{split_size_ + static_cast<double>(header_bytes), source_path_,
                                      written_paths(), [&] { return ask_about_disk_in_drive(); }});
 
+      // The first split file on this disk (or in this folder): an old batch
+      // file goes now, never to seal a set that is not finished.
+      if (raw_ && written_.size() == first_on_disk_in_drive_ &&
+          (piece == 1 || old_set_.holds(batch_file_path(request_.dest_dir, base_))))
+        remove_batch_file_before_writing(op_, request_.dest_dir, base_);
       op_.log("Opening split file = " + split_path);
       make_way_for_new_file(op_, split_path);
       op_.attempt([&] { channels_.open(kSplitChannel, split_path, platform::Access::kNewFile); });

@@ -91,6 +91,15 @@ void ask_before_replacing_batch_file(Operation& operation, const std::string& de
   ask_to_replace(operation, path);
 }
 
+void remove_batch_file_before_writing(Operation& operation, const std::string& destination,
+                                      const std::string& base) {
+  const std::string path = batch_file_path(destination, base);
+  const auto kind = entry_kind(path);
+  if (kind != platform::PathEntry::Kind::kRegular && kind != platform::PathEntry::Kind::kLink)
+    return;
+  operation.attempt("Deleting", path, [&] { platform::delete_file(path); });
+}
+
 bool is_our_checksum_file(Operation& operation, const std::string& path, const std::string& base) {
   if (entry_kind(path) != platform::PathEntry::Kind::kRegular) return false;
   try {

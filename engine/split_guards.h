@@ -47,6 +47,14 @@ void ask_before_replacing_checksum_file(Operation& operation, const std::string&
 void ask_before_replacing_batch_file(Operation& operation, const std::string& destination,
                                      const std::string& base);
 
+// BASE.bat is the seal of a finished raw split, written once every split file
+// is whole and closed. Before the first split file is written where one
+// stands (an older set's, or one the user agreed to replace), it goes: a run
+// stopped or killed halfway must not leave an old seal beside new split
+// files. A link there is removed, its target untouched.
+void remove_batch_file_before_writing(Operation& operation, const std::string& destination,
+                                      const std::string& base);
+
 // After a normal end over an old set: removes the old split files numbered
 // beyond the CREATED ones and, unless the split was RAW, an old BASE.bat
 // that is a rejoin batch file this program wrote, so no stale piece can join

@@ -4,6 +4,7 @@
 #include "platform/drive_map.h"
 #include "platform/errors.h"
 #include "platform/faults.h"
+#include "platform/new_file.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -122,6 +123,41 @@ void Channels::open_memory_file(int channel, std::string_view dos_path, const Me
   slot->buffer_size = buffer_size_;
   slot->fd = fd;
   slot->file_size = file.size();
+  slot->buffer = std::move(spare_buffers_[channel]);
+  slots_[channel] = std::move(slot);
+}
+
+void Channels::reopen_own_file(int channel, std::string_view dos_path, std::uint64_t device,
+                               std::uint64_t inode, std::int64_t length) {
+  if (channel < kFirstChannel || channel > kLastChannel) throw Error(err::kBadFileNameOrNumber);
+  if (slots_[channel]) throw Error(err::kFileAlreadyOpen);
+  settle_copy();
+  check_fault(FaultOp::kOpen, channel);
+  const std::string host = host_path(dos_path).string();
+  const int fd = ::open(host.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    const int e = errno;
+    throw e == ELOOP ? Error(err::kPathFileAccess) : Error::from_errno(e);
+  }
+  // Judged through the descriptor: what the name led to at the open.
+  struct stat info;
+  const bool ours = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1 &&
+                    static_cast<std::uint64_t>(info.st_dev) == device &&
+                    static_cast<std::uint64_t>(info.st_ino) == inode && info.st_size >= length &&
+                    !is_guarded_source(host);
+  if (!ours || ::ftruncate(fd, length) != 0) {
+    const int e = ours ? errno : 0;
+    ::close(fd);
+    throw ours ? Error::from_errno(e) : Error(err::kPathFileAccess);
+  }
+  auto slot = std::make_unique<Slot>();
+  slot->dos_path = std::string(dos_path);
+  slot->access = Access::kReadWriteBytes;
+  slot->buffer_size = buffer_size_;
+  slot->fd = fd;
+  slot->file_size = length;
+  slot->position = length;
+  slot->kernel_copy = true;
   slot->buffer = std::move(spare_buffers_[channel]);
   slots_[channel] = std::move(slot);
 }

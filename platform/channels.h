@@ -59,6 +59,14 @@ class Channels {
   // DOS_PATH, which is not looked at: path() says DOS_PATH. FILE must outlive
   // the open.
   void open_memory_file(int channel, std::string_view dos_path, const MemoryFile& file);
+  // Reopens, to read and write (as kReadWriteBytes), the regular file at
+  // DOS_PATH that the program made itself and recorded as DEVICE and INODE:
+  // a link at the name is not followed and nothing is created. A file that
+  // is not that one, has other links, is the run's source or holds fewer
+  // than LENGTH bytes fails with 75, untouched. The file is cut to LENGTH
+  // and the channel placed at its end.
+  void reopen_own_file(int channel, std::string_view dos_path, std::uint64_t device,
+                       std::uint64_t inode, std::int64_t length);
   // The mode a kNewFile channel's file gets when it is closed (by default
   // that of the file it replaced).
   void set_final_mode(int channel, const FileMode& mode);

@@ -5,6 +5,7 @@
 #include "app/cli/set_survey.h"
 #include "engine/checksum_io.h"
 #include "engine/join_names.h"
+#include "engine/rejoin_batch_name.h"
 #include "engine/set_repair.h"
 #include "platform/drive_map.h"
 
@@ -79,7 +80,10 @@ SetVerdict verdict_on(const SetInspection& set) {
               "a raw set stores no size, and without its batch file " + set.base +
                   ".bat it cannot be checked for completeness; " + run,
               kExitDone};
-    return {std::nullopt, "a raw set stores no size; " + run, kExitDone};
+    return {std::nullopt,
+            "a raw set stores no size; " +
+                engine::raw_set_count_text(set.base, check.number, set.batch_reach),
+            kExitDone};
   }
   if (found_above(set, check.number))
     return {true, "the split files after " + name + " are not part of the set", kExitDone};
@@ -203,6 +207,15 @@ Json split_files(const SetInspection& set) {
   return files;
 }
 
+// The data an interrupted join kept, as the text report's "Kept data: ..."
+// line says it; null when there is none.
+Json kept_json(const SetInspection& set) {
+  if (!set.kept) return nullptr;
+  return {{"data_file", set.kept->data_path},
+          {"last_split_file", engine::join_split_file_name(set.base, set.kept->next_number - 1)},
+          {"data_bytes", set.kept->data_bytes}};
+}
+
 // Prints SET to OUT as one JSON object and a line feed; returns the same
 // exit status as the text report.
 int print_set_json(const SetInspection& set, const Json& recovery, std::FILE* out) {
@@ -217,6 +230,7 @@ int print_set_json(const SetInspection& set, const Json& recovery, std::FILE* ou
       {"data_bytes", set.data_bytes},
       {"complete", or_null(verdict.complete)},
       {"why", verdict.why.empty() ? Json(nullptr) : Json(verdict.why)},
+      {"kept", kept_json(set)},
       {"recovery", recovery}};
   // Names are bytes from the disk: any that are not UTF-8 are replaced, so
   // the output is always valid JSON.

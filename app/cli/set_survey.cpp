@@ -2,6 +2,8 @@
 
 #include "engine/checksum_io.h"
 #include "engine/join_names.h"
+#include "engine/rejoin_batch_name.h"
+#include "engine/set_folder.h"
 #include "engine/step_channels.h"
 #include "platform/channels.h"
 #include "platform/drive_map.h"
@@ -82,6 +84,10 @@ SetInspection inspect_set(const std::string& first_dos_path) {
   }
 
   set.batch_file = platform::file_exists(engine::batch_file_path(folder, set.base));
+  // One that cannot be read is taken at its word.
+  if (set.batch_file)
+    set.batch_reach =
+        engine::rejoin_batch_reach(folder, set.base).value_or(engine::kHighestSetNumber);
   set.kept = engine::read_kept_record(folder, set.base);
   if (set.kept && !engine::same_dos_folder(set.kept->split_folder, folder)) set.kept.reset();
   const auto look = engine::split_files_on_disk(folder, set.base, first_data);

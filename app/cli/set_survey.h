@@ -38,6 +38,10 @@ struct SetInspection {
   std::optional<std::string> checksum_file;  // its name, when the set has one
   // A raw set's rejoin batch file (<base>.bat) lies beside it.
   bool batch_file = false;
+  // The highest split-file number its copy lines take (99 for <base>.0??
+  // alone; 0 when there is no batch file or it names none; 999 when it
+  // cannot be read).
+  int batch_reach = 0;
   // An earlier join of this set, run with its destination in the set's own
   // folder, deleted split files and kept their data there.
   std::optional<engine::KeptJoin> kept;

@@ -1,8 +1,10 @@
 // `info --json`: the facts of the text report as one JSON object, with the
 // same exit status, for hand-made sets.
 
+#include "engine/kept_join.h"
 #include "tests/cli/cli_fixture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -43,8 +45,9 @@ TEST_P(InfoJsonTest, ReportsTheSetAsOneObject) {
   }
   const CliRun run = cli({"info", "--json", arg("c:\\set\\data.003")});
   EXPECT_EQ(run.status, set.status) << run.err;
-  // No recovery data beside these sets: its field is null.
-  EXPECT_EQ(run.out, set.json.substr(0, set.json.size() - 1) + ",\"recovery\":null}\n");
+  // No kept data and no recovery data beside these sets: their fields are null.
+  EXPECT_EQ(run.out,
+            set.json.substr(0, set.json.size() - 1) + ",\"kept\":null,\"recovery\":null}\n");
   EXPECT_TRUE(run.err.empty()) << run.err;
 }
 
@@ -170,6 +173,57 @@ TEST_F(CliTest, InfoJsonGivesEachSplitFilesChecksumResult) {
             std::string::npos)
       << run.out;
   EXPECT_NE(run.out.find("\"complete\":true"), std::string::npos) << run.out;
+}
+
+// Data an interrupted join kept beside the set (its record in the set's own
+// folder): the text report's "Kept data:" line and the JSON "kept" object
+// say the same; a record about a set in another folder is not this set's.
+TEST_F(CliTest, InfoGivesTheKeptDataInBothForms) {
+  const struct {
+    const char* what;
+    const char* split_folder;  // what the record says
+    std::string line;          // "" for none
+    std::string json;
+  } cases[] = {
+      {"kept for this set", "c:\\set",
+       "Kept data: 'c:\\set\\.data.bin.parvix-Ab12Cd' holds the data of the split files up to "
+       "'c:\\set\\data.001' (10000 bytes), which a join of 'data.bin' deleted before it "
+       "finished. Running the same join again finishes it.",
+       "\"kept\":{\"data_file\":\"c:\\\\set\\\\.data.bin.parvix-Ab12Cd\",\"last_split_file\":"
+       "\"data.001\",\"data_bytes\":10000}"},
+      {"kept for a set in another folder", "c:\\elsewhere", "", "\"kept\":null"},
+  };
+  make_dir("c:\\set");
+  write_random_file("c:\\set\\data.002", 10'000, 2);
+  write_random_file("c:\\set\\data.003", 5'000, 3);
+  write_random_file("c:\\set\\.data.bin.parvix-Ab12Cd", 10'000, 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::KeptJoin kept;
+    kept.data_path = "c:\\set\\.data.bin.parvix-Ab12Cd";
+    kept.split_folder = c.split_folder;
+    kept.base = "data";
+    kept.next_number = 2;
+    kept.data_bytes = 10'000;
+    kept.raw = true;
+    kept.rebuilt_name = "data.bin";
+    engine::write_kept_record("c:\\set", kept);
+
+    const CliRun text = cli({"info", arg("c:\\set\\data.002")});
+    EXPECT_EQ(text.status, 1) << text.err;  // data.001 is missing
+    const auto lines = lines_of(text.out);
+    const auto kept_lines = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+      return line.starts_with("Kept data:");
+    });
+    EXPECT_EQ(kept_lines, c.line.empty() ? 0 : 1) << text.out;
+    if (!c.line.empty()) {
+      EXPECT_TRUE(has_line(text.out, c.line)) << text.out;
+    }
+
+    const CliRun json = cli({"info", "--json", arg("c:\\set\\data.002")});
+    EXPECT_EQ(json.status, 1) << json.err;
+    EXPECT_NE(json.out.find("," + c.json + ",\"recovery\":null}"), std::string::npos) << json.out;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // `info` on hand-made sets: the report, the exit status, and nothing written.
 
+#include "engine/join_names.h"
+#include "engine/set_format.h"
 #include "engine/sha256.h"
 #include "tests/cli/cli_fixture.h"
 
@@ -284,6 +286,64 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   "File Error: Split file goes past the stored size: c:\\set\\data.004"}),
     [](const auto& row) { return std::string(row.param.label); });
+
+// A raw set with its batch file beside it: info and the join count the split
+// files found without a gap, and say when the batch file's copy lines stop
+// short of them (running it would rebuild a short file).
+TEST_F(CliTest, ARawSetWithItsBatchFileIsCountedAgainstTheBatchFile) {
+  const auto lines_of_batch = [](int piece_count) {
+    std::string text;
+    for (const auto& line : engine::rejoin_batch_lines("data", "data.bin", piece_count))
+      text += line + "\r\n";
+    return text;
+  };
+  const struct {
+    const char* what;
+    int pieces;
+    std::string batch;
+    std::string count;  // after "a raw set stores no size; "
+  } cases[] = {
+      {"three split files", 3, lines_of_batch(3),
+       "3 split files were found, numbered from data.001 to data.003 without a gap"},
+      {"one split file", 1, lines_of_batch(1), "1 split file was found, data.001"},
+      {"a hundred and twenty, the batch file in its seven lines", 120, lines_of_batch(99),
+       "120 split files were found, numbered from data.001 to data.120 without a gap; the batch "
+       "file data.bat copies only data.001 to data.099: running it rebuilds a short file"},
+      {"a hundred and twenty, the batch file with its line for data.1??", 120, lines_of_batch(120),
+       "120 split files were found, numbered from data.001 to data.120 without a gap"},
+      {"a batch file that copies something else", 2, "@echo off\r\ncopy /b \"x.0??\" x\r\n",
+       "2 split files were found, numbered from data.001 to data.002 without a gap; the batch "
+       "file data.bat copies none of them: running it rebuilds nothing of the set"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(host("c:\\set"));
+    std::filesystem::remove_all(host("c:\\back"));
+    make_dir("c:\\set");
+    make_dir("c:\\back");
+    std::string data;
+    for (int piece = 1; piece <= c.pieces; ++piece) {
+      const std::string bytes = random_bytes(7, static_cast<unsigned>(piece));
+      write_file("c:\\set\\" + engine::join_split_file_name("data", piece), bytes);
+      data += bytes;
+    }
+    write_file("c:\\set\\data.bat", c.batch);
+
+    const CliRun info = cli({"info", arg("c:\\set\\data.001")});
+    EXPECT_EQ(info.status, 0) << info.err;
+    EXPECT_TRUE(
+        has_line(info.out, "Complete: cannot be checked, a raw set stores no size; " + c.count))
+        << info.out;
+
+    const CliRun join =
+        cli({"join", arg("c:\\set\\data.001"), "--to", arg("c:\\back"), "--name", "data.bin"});
+    EXPECT_EQ(join.status, 0) << join.err;
+    EXPECT_TRUE(said(
+        join.err, "The batch file 'c:\\set\\data.bat' lies beside this raw set: " + c.count + "."))
+        << join.err;
+    EXPECT_TRUE(read_file("c:\\back\\data.bin") == data);
+  }
+}
 
 }  // namespace
 }  // namespace testing_support

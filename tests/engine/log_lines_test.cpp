@@ -117,9 +117,16 @@ TEST_F(LogLines, RawJoinHasNothingAfterTheSizeLabel) {
   split(true, {Reply::yes(), Reply::ok()});
   join({Reply::ok(), Reply::typed("data.bin"), Reply::ok()});
 
+  // The batch file the split wrote lies beside the set: the join counts the
+  // split files once it has read the first.
+  Lines first = join_file_lines(1, " 5000", " 5000", "", true);
+  first.insert(first.begin() + 4,
+               "The batch file 'c:\\sets\\data.bat' lies beside this raw set: 3 "
+               "split files were found, numbered from data.001 to data.003 "
+               "without a gap.");
   const Lines join_lines = concatenated({
       {"Joining file.", "Selected file: data.001"},
-      join_file_lines(1, " 5000", " 5000", "", true),
+      first,
       join_file_lines(2, " 5000", " 10000", "", false),
       join_file_lines(3, " 2000", " 12000", "", false),
       // The first missing number ends a raw join.

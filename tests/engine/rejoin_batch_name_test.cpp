@@ -80,4 +80,37 @@ TEST_F(RejoinBatchName, ReadsTheTargetOfTheFirstCopyLine) {
   }
 }
 
+// How far the copy lines of a batch file reach: a hundred counts only when
+// each one below it is named too.
+TEST_F(RejoinBatchName, ReachesAsFarAsItsCopyLinesNameTheSplitFiles) {
+  const auto lines_of_batch = [](const char* base, int piece_count) {
+    std::string text;
+    for (const auto& line : engine::rejoin_batch_lines(base, "set.bin", piece_count))
+      text += line + "\r\n";
+    return text;
+  };
+  const struct {
+    const char* what;
+    const char* base;
+    std::string batch;  // "" for no batch file
+    std::optional<int> reach;
+  } cases[] = {
+      {"no batch file", "set", "", std::nullopt},
+      {"the seven lines", "set", lines_of_batch("set", 3), 99},
+      {"a line for each further hundred", "set", lines_of_batch("set", 250), 299},
+      {"a percent in the base", "50%", lines_of_batch("50%", 120), 199},
+      {"unquoted", "set", "copy /b set.0?? set.bin\r\n", 99},
+      {"a hundred skipped", "set", "copy /b set.0?? x\r\ncopy /b x + set.2?? x\r\n", 99},
+      {"another set's pattern", "set", "copy /b \"other.0??\" x\r\n", 0},
+      {"no copy line", "set", "@echo off\r\n", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = std::string("c:\\src\\") + c.base + ".bat";
+    std::filesystem::remove(host(path));
+    if (!c.batch.empty()) write_file(path, c.batch);
+    EXPECT_EQ(engine::rejoin_batch_reach("c:\\src", c.base), c.reach);
+  }
+}
+
 }  // namespace

@@ -6,8 +6,11 @@
 #include "platform/disk_free.h"
 #include "platform/drive_map.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/fault_injection.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -181,6 +184,100 @@ TEST_F(StopJoinTest, TheDataOfSplitFilesAlreadyDeletedIsKept) {
   EXPECT_TRUE(read_file(piece(2)) == before[1]);
   EXPECT_TRUE(read_file(piece(3)) == before[2]);
   expect_final_reset("c:\\src\\set.001");
+}
+
+// A join run again after that stop reopens the kept data only as the very
+// file its record names: never through a link, never another file put at
+// that name (even one with the same bytes), never one with other links, and
+// not when a link is swapped in just before the open. Whatever it finds,
+// the file a link leads to stays as it was.
+TEST_F(StopJoinTest, TheRerunReopensOnlyTheKeptFileItRecorded) {
+  const std::string victim = "c:\\src\\victim.txt";
+  // Longer than the kept data: cut to its length, it would show.
+  const std::string victim_bytes = random_bytes(100'000, 77);
+  const std::string kRefused = "', which is not the file it recorded; both are left as they are.";
+  const struct {
+    const char* what;
+    // Done to the kept file (its host path) before the rerun.
+    std::function<void(const fs::path& kept, const fs::path& target)> before;
+    bool swap_at_the_open;  // the kept file becomes a link just before the rerun opens it
+    bool refused_before;    // the record's check finds the file is not the one recorded
+    bool finished;          // the rerun ends with the whole file
+  } cases[] = {
+      {"left as it was", [](const fs::path&, const fs::path&) {}, false, false, true},
+      {"a link to another file at its name",
+       [](const fs::path& kept, const fs::path& target) {
+         fs::remove(kept);
+         fs::create_symlink(target, kept);
+       },
+       false, true, false},
+      {"another file with the same bytes at its name",
+       [](const fs::path& kept, const fs::path&) {
+         const fs::path copy = kept.string() + ".copy";
+         fs::copy_file(kept, copy);
+         fs::rename(copy, kept);
+       },
+       false, true, false},
+      {"a second link to the kept file",
+       [](const fs::path& kept, const fs::path&) {
+         fs::create_hard_link(kept, kept.parent_path() / "second-name");
+       },
+       false, true, false},
+      {"a link swapped in at the open", [](const fs::path&, const fs::path&) {}, true, false,
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(host("c:\\dest"));
+    make_dir("c:\\dest");
+    for (int n = 1; n <= 3; ++n) write_file(piece(n), before[n - 1]);
+    write_file(victim, victim_bytes);
+    window.delete_split = true;
+    dialogs = {};
+    notices.clear();
+    dialogs.script({Reply::ok()});
+    stop_at_yield(8);
+    select("set.001");
+    go();
+    const auto hidden = list_dir("c:\\dest");
+    ASSERT_EQ(hidden.size(), 2u) << testing::PrintToString(dialogs.texts()) << dialogs.yields;
+    const std::string kept_name = "c:\\dest\\" + hidden[0];
+    const fs::path kept = host(kept_name);
+    c.before(kept, host(victim));
+    if (c.swap_at_the_open)
+      testing_support::inject_action(
+          platform::FaultOp::kOpen, 1,
+          [&] {
+            fs::remove(kept);
+            fs::create_symlink(host(victim), kept);
+          },
+          1);
+
+    dialogs = {};
+    dialogs.on_yield = nullptr;
+    // Continued: no box but the end's; refused: the missing first split file
+    // or the failed open is said in one box.
+    dialogs.script({Reply::ok()});
+    select("set.001");
+    go();
+    testing_support::clear_faults();
+
+    EXPECT_TRUE(read_file(victim) == victim_bytes);
+    const bool said_refused =
+        std::any_of(notices.begin(), notices.end(), [&](const std::string& notice) {
+          return notice == "The record 'c:\\dest\\.set.parvix-join' names '" + kept_name + kRefused;
+        });
+    EXPECT_EQ(said_refused, c.refused_before) << testing::PrintToString(notices);
+    if (c.finished) {
+      EXPECT_TRUE(read_file("c:\\dest\\data.bin") == data);
+      continue;
+    }
+    EXPECT_FALSE(exists("c:\\dest\\data.bin"));
+    // The split files not yet joined are still there, and so is the record.
+    EXPECT_TRUE(read_file(piece(2)) == before[1]);
+    EXPECT_TRUE(read_file(piece(3)) == before[2]);
+    EXPECT_TRUE(exists("c:\\dest\\.set.parvix-join"));
+  }
 }
 
 }  // namespace

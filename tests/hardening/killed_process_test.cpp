@@ -2,14 +2,10 @@
 // (split files kept): what it read is untouched, and running the same
 // command again gives the right result over the partial files.
 
-#include "tests/support/cli_process.h"
-#include "tests/support/temp_home.h"
+#include "tests/support/traced_cli_fixture.h"
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,41 +13,16 @@ namespace hardening {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::cli_binary;
 using testing_support::kill_cli_when;
 using testing_support::run_cli_to_file;
 
-// 45 split files at "360K" (44 of 362,406 data bytes, then the rest): far
-// more than the tool can write in the one system call it is let make
-// between two looks.
-constexpr std::size_t kSourceSize = 16'000'000;
-constexpr std::size_t kPieceData = 362406;
-constexpr int kSplitFiles = 45;
 constexpr const char* kHeader = "big.bin   16000000/";
 
-class KilledProcess : public testing_support::TempHome {
+class KilledProcess : public testing_support::TracedCliTest {
  protected:
   void SetUp() override {
-    TempHome::SetUp();
-    if (cli_binary().empty()) GTEST_SKIP() << "parvix-cli is not built (target parvix-cli)";
-    original = testing_support::random_bytes(kSourceSize, 5);
-    write_file("c:\\src\\big.bin", original);
-    make_dir("c:\\out");
-    make_dir("c:\\joined");
-    output = root_ / "cli-output.txt";
-  }
-
-  std::string arg(std::string_view dos_path) const { return host(dos_path).string(); }
-  std::string piece(int number) const {
-    char name[32];
-    std::snprintf(name, sizeof name, "c:\\out\\big.%03d", number);
-    return name;
-  }
-  std::vector<std::string> split_args() const {
-    return {"split", arg("c:\\src\\big.bin"), "--to", arg("c:\\out"), "--size", "360K", "--yes"};
-  }
-  std::vector<std::string> join_args() const {
-    return {"join", arg("c:\\out\\big.001"), "--to", arg("c:\\joined"), "--yes"};
+    TracedCliTest::SetUp();
+    set_up_source(5);
   }
 
   // The data of the set in c:\out, header record removed; checks that no
@@ -63,14 +34,6 @@ class KilledProcess : public testing_support::TempHome {
     if (!data.starts_with(kHeader)) return {};
     return data.substr(std::string(kHeader).size());
   }
-
-  std::string cli_output() const {
-    std::ifstream in(output);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-
-  std::string original;
-  fs::path output;
 };
 
 TEST_F(KilledProcess, SplitKeepsTheSourceAndARerunReplacesThePartialSet) {

@@ -4,16 +4,12 @@
 // stepped one system call at a time, so where the signal lands never depends
 // on how loaded the machine is.
 
-#include "tests/support/cli_process.h"
-#include "tests/support/temp_home.h"
+#include "tests/support/traced_cli_fixture.h"
 
 #include <signal.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,15 +17,8 @@ namespace hardening {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::cli_binary;
 using testing_support::run_cli_to_file;
 using testing_support::signal_cli_when;
-
-// 45 split files at "360K": far more than the tool writes in the one system
-// call it is let make between two looks.
-constexpr std::size_t kSourceSize = 16'000'000;
-constexpr std::size_t kPieceData = 362406;
-constexpr int kSplitFiles = 45;
 
 std::string signal_text(int signal_number) {
   switch (signal_number) {
@@ -42,37 +31,13 @@ std::string signal_text(int signal_number) {
   }
 }
 
-class SignalStopped : public testing_support::TempHome {
+class SignalStopped : public testing_support::TracedCliTest {
  protected:
   void SetUp() override {
-    TempHome::SetUp();
-    if (cli_binary().empty()) GTEST_SKIP() << "parvix-cli is not built (target parvix-cli)";
-    original = testing_support::random_bytes(kSourceSize, 7);
-    write_file("c:\\src\\big.bin", original);
-    make_dir("c:\\out");
-    make_dir("c:\\joined");
-    output = root_ / "cli-output.txt";
+    TracedCliTest::SetUp();
+    set_up_source(7);
   }
 
-  std::string arg(std::string_view dos_path) const { return host(dos_path).string(); }
-  std::string piece(int number) const {
-    char name[32];
-    std::snprintf(name, sizeof name, "c:\\out\\big.%03d", number);
-    return name;
-  }
-  std::vector<std::string> split_args() const {
-    return {"split", arg("c:\\src\\big.bin"), "--to", arg("c:\\out"), "--size", "360K", "--yes"};
-  }
-  std::vector<std::string> join_args(bool delete_pieces) const {
-    std::vector<std::string> args{"join", arg("c:\\out\\big.001"), "--to", arg("c:\\joined"),
-                                  "--yes"};
-    if (delete_pieces) args.push_back("--delete-pieces");
-    return args;
-  }
-  std::string cli_output() const {
-    std::ifstream in(output);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
   // The line the tool says about the stop, from "parvix-cli: Stopped by".
   std::string stop_line() const {
     const std::string text = cli_output();
@@ -93,8 +58,6 @@ class SignalStopped : public testing_support::TempHome {
     }
     return 0;
   }
-  std::string original;
-  fs::path output;
 };
 
 class SignalStop : public SignalStopped, public ::testing::WithParamInterface<int> {

@@ -55,7 +55,7 @@ head -c 3000000 /dev/urandom >"$work/data.bin"
 grep -qx "Complete: yes" "$tmp/out" || fail "info: $(cat "$tmp/out")"
 "$cli" info --json "$work/pieces/data.002" >"$tmp/out" || fail "info --json: $(cat "$tmp/out")"
 grep -q '"stored_name":"data.bin","stored_size":3000000,' "$tmp/out" || fail "info --json: $(cat "$tmp/out")"
-grep -q '"complete":true,"why":null,"recovery":null}$' "$tmp/out" || fail "info --json: $(cat "$tmp/out")"
+grep -q '"complete":true,"why":null,"kept":null,"recovery":null}$' "$tmp/out" || fail "info --json: $(cat "$tmp/out")"
 "$cli" join "$work/pieces/data.002" --to "$work/back" 2>"$tmp/err" || fail "join: $(cat "$tmp/err")"
 cmp "$work/data.bin" "$work/back/data.bin" || fail "the rebuilt file differs"
 

@@ -154,25 +154,46 @@ int run_cli_to_file(const std::vector<std::string>& args, const std::filesystem:
   return pid < 0 ? -1 : exit_status_of(pid);
 }
 
-bool kill_cli_when(const std::vector<std::string>& args, const std::filesystem::path& output,
-                   const std::function<bool()>& reached) {
-  const pid_t pid = start_with_output_to(args, output, Traced::kYes);
-  if (pid < 0) return false;
+namespace {
 
+// The tool started traced, stopped at its exec, with its system-call stops
+// told apart from signals sent to it; it dies with the test. -1 when it
+// could not be traced.
+pid_t start_traced(const std::vector<std::string>& args, const std::filesystem::path& output) {
+  const pid_t pid = start_with_output_to(args, output, Traced::kYes);
+  if (pid < 0) return -1;
   int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status)) return false;  // not traced
-  // The tool dies with the test, and its system-call stops are told apart
-  // from signals sent to it.
+  if (waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status)) return -1;  // not traced
   ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_EXITKILL | PTRACE_O_TRACESYSGOOD);
+  return pid;
+}
+
+// Lets the traced tool PID run one system call at a time until REACHED is
+// true (looked at between any two calls). A signal it stopped for is passed
+// on with the next step, or left in SIGNAL_TO_PASS. False when it ended
+// first or could not be stepped.
+bool step_until(pid_t pid, const std::function<bool()>& reached, int& signal_to_pass) {
   constexpr int kSystemCallStop = SIGTRAP | 0x80;
-  int signal_to_pass = 0;
   while (!reached()) {
-    if (ptrace(PTRACE_SYSCALL, pid, nullptr, signal_to_pass) != 0) break;
+    if (ptrace(PTRACE_SYSCALL, pid, nullptr, signal_to_pass) != 0) return false;
+    int status = 0;
     if (waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status)) return false;  // ended
     const int stop = WSTOPSIG(status);
     signal_to_pass = stop == kSystemCallStop || stop == SIGTRAP ? 0 : stop;
   }
+  return true;
+}
+
+}  // namespace
+
+bool kill_cli_when(const std::vector<std::string>& args, const std::filesystem::path& output,
+                   const std::function<bool()>& reached) {
+  const pid_t pid = start_traced(args, output);
+  if (pid < 0) return false;
+  int signal_to_pass = 0;
+  step_until(pid, reached, signal_to_pass);
   ::kill(pid, SIGKILL);
+  int status = 0;
   while (waitpid(pid, &status, 0) == pid && !WIFEXITED(status) && !WIFSIGNALED(status)) {
   }
   return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
@@ -180,21 +201,11 @@ bool kill_cli_when(const std::vector<std::string>& args, const std::filesystem::
 
 int signal_cli_when(const std::vector<std::string>& args, const std::filesystem::path& output,
                     const std::vector<SignalStep>& steps) {
-  const pid_t pid = start_with_output_to(args, output, Traced::kYes);
+  const pid_t pid = start_traced(args, output);
   if (pid < 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status)) return -1;  // not traced
-  ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_EXITKILL | PTRACE_O_TRACESYSGOOD);
-  constexpr int kSystemCallStop = SIGTRAP | 0x80;
   int signal_to_pass = 0;
   for (const auto& step : steps) {
-    while (!step.reached()) {
-      if (ptrace(PTRACE_SYSCALL, pid, nullptr, signal_to_pass) != 0) return -1;
-      if (waitpid(pid, &status, 0) != pid) return -1;
-      if (!WIFSTOPPED(status)) return -1;  // ended before the signal
-      const int stop = WSTOPSIG(status);
-      signal_to_pass = stop == kSystemCallStop || stop == SIGTRAP ? 0 : stop;
-    }
+    if (!step_until(pid, step.reached, signal_to_pass)) return -1;  // ended before the signal
     ::kill(pid, step.signal);
   }
   // Untraced from here; a signal the tool stopped for is delivered on the way.
