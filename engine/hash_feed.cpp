@@ -47,14 +47,14 @@ void HashFeed::add(std::span<const std::byte> bytes, Stream stream) {
   }
 }
 
-Sha256Digest HashFeed::end_split_file() {
+formats::Sha256Digest HashFeed::end_split_file() {
   if (current_ < 0) take_free_chunk();
   chunks_[current_].ends_split_file = true;
   submit_current();
   return wait_for(split_file_digests_);
 }
 
-Sha256Digest HashFeed::end_whole() {
+formats::Sha256Digest HashFeed::end_whole() {
   if (current_ < 0) take_free_chunk();
   chunks_[current_].ends_whole = true;
   submit_current();
@@ -82,10 +82,10 @@ void HashFeed::take_free_chunk() {
   chunk.ends_whole = false;
 }
 
-Sha256Digest HashFeed::wait_for(std::deque<Sha256Digest>& results) {
+formats::Sha256Digest HashFeed::wait_for(std::deque<formats::Sha256Digest>& results) {
   std::unique_lock lock(mutex_);
   work_done_.wait(lock, [&] { return !results.empty(); });
-  const Sha256Digest digest = results.front();
+  const formats::Sha256Digest digest = results.front();
   results.pop_front();
   return digest;
 }
@@ -101,7 +101,7 @@ void HashFeed::hash_chunks(Worker worker) {
       index = queue.front();
       queue.pop_front();
     }
-    const std::optional<Sha256Digest> digest = hash_chunk(worker, chunks_[index]);
+    const std::optional<formats::Sha256Digest> digest = hash_chunk(worker, chunks_[index]);
     {
       std::lock_guard lock(mutex_);
       if (digest)
@@ -112,7 +112,7 @@ void HashFeed::hash_chunks(Worker worker) {
   }
 }
 
-std::optional<Sha256Digest> HashFeed::hash_chunk(Worker worker, const Chunk& chunk) {
+std::optional<formats::Sha256Digest> HashFeed::hash_chunk(Worker worker, const Chunk& chunk) {
   const std::span<const std::byte> bytes(chunk.bytes.get(), chunk.length);
   if (worker == kSplitFileWorker) {
     split_file_hash_.add(bytes);

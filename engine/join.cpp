@@ -12,12 +12,12 @@
 #include "engine/rejoin_batch_name.h"
 #include "engine/set_check.h"
 #include "engine/set_format.h"
+#include "formats/number_text.h"
 #include "platform/channels.h"
 #include "platform/drive_map.h"
 #include "platform/durable.h"
 #include "platform/file_kind.h"
 #include "platform/new_file.h"
-#include "platform/number_text.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -145,7 +145,7 @@ void Join::run() {
       }
       break;
     }
-    window_.set_status("Reading file: " + platform::leading_space(std::int64_t{piece_number_}));
+    window_.set_status("Reading file: " + formats::leading_space(std::int64_t{piece_number_}));
     if (!header_done_) open_rebuilt_file();
     copy_split_file();
     if (!raw_join_ && running_total_ == stored_size_) finish();
@@ -270,7 +270,7 @@ void Join::check_free_space() {
   const std::string drive = request_.dest_dir.substr(0, 3);
   const std::int64_t free_space =
       op_.attempt([&] { return disk::GetDiskSpaceFree(drive, op_.dialogs(), request_.dest_dir); });
-  log("Space Free: " + platform::leading_space(free_space));
+  log("Space Free: " + formats::leading_space(free_space));
   const std::int64_t still_missing = raw_join_ ? 0 : stored_size_ - running_total_;
   if (still_missing > free_space) {
     message("Not enough disk space on drive: " + drive, ui::style::kCritical, "Error!");
@@ -283,7 +283,7 @@ void Join::open_split_file() {
   op_.attempt([&] { channels().open(kSplitChannel, split_path_, platform::Access::kReadBytes); });
   log("Opened file: " + split_path_);
   data_length_ = op_.attempt([&] { return channels().length(kSplitChannel); });
-  log("Size of input file: " + platform::leading_space(data_length_));
+  log("Size of input file: " + formats::leading_space(data_length_));
 }
 
 // Closes channel 2 and deletes the split file when it exists (a missing one
@@ -562,7 +562,7 @@ void Join::copy_split_file() {
   if (auto mismatch = checksums_.end_split_file(op_, split_path_))  // checksum file
     stop_at_checksum_mismatch(*mismatch);
   header_done_ = true;
-  log("size of running total: " + platform::leading_space(running_total_));
+  log("size of running total: " + formats::leading_space(running_total_));
   log("Orig file size: " + size_text_);
 }
 

@@ -11,13 +11,13 @@ namespace {
 
 constexpr int kChecksumChannel = 3;
 
-const char* verdict_text(ChecksumVerdict verdict) {
+const char* verdict_text(formats::ChecksumVerdict verdict) {
   switch (verdict) {
-    case ChecksumVerdict::kMatches:
+    case formats::ChecksumVerdict::kMatches:
       return "matches";
-    case ChecksumVerdict::kDiffers:
+    case formats::ChecksumVerdict::kDiffers:
       return "does not match";
-    case ChecksumVerdict::kNotListed:
+    case formats::ChecksumVerdict::kNotListed:
       break;
   }
   return "not listed";
@@ -29,7 +29,7 @@ void JoinChecksums::start(Operation& op, const std::string& folder, const std::s
                           bool source_is_floppy) {
   folder_ = folder;
   base_ = base;
-  list_path_ = checksum_file_path(folder, base);
+  list_path_ = formats::checksum_file_path(folder, base);
   if (const auto unusable = unusable_checksum_file_text(list_path_)) op.note(*unusable);
   list_ =
       op.attempt([&] { return load_checksum_file(op.channels(), kChecksumChannel, list_path_); });
@@ -48,7 +48,7 @@ void JoinChecksums::add_header(std::string_view record_bytes) {
 std::optional<ChecksumMismatch> JoinChecksums::end_split_file(Operation& op,
                                                               const std::string& split_path) {
   if (!feed_) return std::nullopt;
-  const Sha256Digest digest = feed_->end_split_file();
+  const formats::Sha256Digest digest = feed_->end_split_file();
   read_.emplace_back(split_path, digest);
   if (!list_) return std::nullopt;
   return check(op, split_path, digest, true);
@@ -71,15 +71,15 @@ std::optional<ChecksumMismatch> JoinChecksums::end_rebuilt_file(Operation& op,
 }
 
 std::optional<ChecksumMismatch> JoinChecksums::check(Operation& op, const std::string& path,
-                                                     const Sha256Digest& digest,
+                                                     const formats::Sha256Digest& digest,
                                                      bool must_be_listed) {
   const std::string name = platform::dos_file_name(path);
-  const ChecksumVerdict verdict = check_digest(*list_, name, digest);
-  op.log("Checksum of " + name + ": " + hex_text(digest) + " " + verdict_text(verdict));
+  const formats::ChecksumVerdict verdict = formats::check_digest(*list_, name, digest);
+  op.log("Checksum of " + name + ": " + formats::hex_text(digest) + " " + verdict_text(verdict));
   const std::string where = " in '" + list_path_ + "'.";
-  if (verdict == ChecksumVerdict::kDiffers)
+  if (verdict == formats::ChecksumVerdict::kDiffers)
     return ChecksumMismatch{path, "The file '" + path + "' does not match its checksum" + where};
-  if (verdict == ChecksumVerdict::kNotListed && must_be_listed)
+  if (verdict == formats::ChecksumVerdict::kNotListed && must_be_listed)
     return ChecksumMismatch{path, "The file '" + path + "' has no checksum" + where};
   return std::nullopt;
 }

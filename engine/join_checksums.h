@@ -7,9 +7,9 @@
 // when the last disk is in the drive. Without a checksum file a join runs as
 // it always has.
 
-#include "engine/checksum_file.h"
 #include "engine/hash_feed.h"
 #include "engine/operation.h"
+#include "formats/checksum_file.h"
 
 #include <memory>
 #include <optional>
@@ -46,15 +46,15 @@ class JoinChecksums {
 
  private:
   std::optional<ChecksumMismatch> check(Operation& op, const std::string& path,
-                                        const Sha256Digest& digest, bool must_be_listed);
+                                        const formats::Sha256Digest& digest, bool must_be_listed);
 
   std::string folder_;
   std::string base_;
   std::string list_path_;
-  std::optional<ChecksumList> list_;
+  std::optional<formats::ChecksumList> list_;
   bool waiting_for_last_disk_ = false;
   std::unique_ptr<HashFeed> feed_;
-  std::vector<std::pair<std::string, Sha256Digest>> read_;  // split files, in order
+  std::vector<std::pair<std::string, formats::Sha256Digest>> read_;  // split files, in order
 };
 
 }  // namespace engine

@@ -1,7 +1,7 @@
 #include "engine/join_names.h"
 
 #include "engine/set_format.h"
-#include "platform/number_text.h"
+#include "formats/number_text.h"
 
 #include <algorithm>
 
@@ -20,7 +20,7 @@ std::string join_base_name(std::string_view selected_name) {
 }
 
 std::string join_split_file_name(std::string_view base, int piece_number) {
-  return std::string(base) + "." + platform::three_digits(piece_number);
+  return std::string(base) + "." + formats::three_digits(piece_number);
 }
 
 std::optional<std::string> safe_rebuilt_name(std::string_view name) {
@@ -42,7 +42,7 @@ std::optional<int> split_file_number(std::string_view name, std::string_view bas
     return std::nullopt;
   int number = 0;
   for (const char digit : digits) number = number * 10 + (digit - '0');
-  if (number < 1 || platform::three_digits(number) != digits) return std::nullopt;
+  if (number < 1 || formats::three_digits(number) != digits) return std::nullopt;
   return number;
 }
 

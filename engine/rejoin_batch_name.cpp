@@ -1,7 +1,7 @@
 #include "engine/rejoin_batch_name.h"
 
 #include "engine/set_format.h"
-#include "platform/codepage.h"
+#include "formats/codepage.h"
 #include "platform/drive_map.h"
 #include "platform/errors.h"
 
@@ -68,7 +68,7 @@ std::optional<std::string> rejoin_batch_name(std::string_view folder, std::strin
     if (!next_word(line, at)) continue;
     const auto target = next_word(line, at);
     if (!target || target->empty()) continue;
-    return platform::from_ansi(without_doubled_percent(*target));
+    return formats::from_ansi(without_doubled_percent(*target));
   }
   return std::nullopt;
 }

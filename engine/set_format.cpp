@@ -1,8 +1,8 @@
 #include "engine/set_format.h"
 
-#include "platform/codepage.h"
+#include "formats/codepage.h"
+#include "formats/number_text.h"
 #include "platform/drive_map.h"
-#include "platform/number_text.h"
 
 #include <cstddef>
 
@@ -33,7 +33,7 @@ std::string_view extension_of(std::string_view name) {
 std::string record_of(std::string_view ansi_name, std::int64_t size) {
   std::string record(ansi_name);
   record += "  ";
-  record += platform::leading_space(size);
+  record += formats::leading_space(size);
   record += '/';
   return record;
 }
@@ -99,7 +99,7 @@ std::string base_name(std::string_view name) {
 }
 
 std::string split_file_name(std::string_view base, int piece_number) {
-  return std::string(base) + "." + platform::three_digits(piece_number);
+  return std::string(base) + "." + formats::three_digits(piece_number);
 }
 
 std::string split_file_path(std::string_view directory, std::string_view base, int piece_number) {
@@ -115,7 +115,7 @@ std::string batch_file_path(std::string_view directory, std::string_view base) {
 
 std::string header_stored_name(std::string_view bare_name, std::int64_t size) {
   const auto fits = [&](std::string_view name) {
-    return static_cast<std::int64_t>(record_of(platform::to_ansi(name), size).size()) <=
+    return static_cast<std::int64_t>(record_of(formats::to_ansi(name), size).size()) <=
            kHeaderScanLimit;
   };
   if (fits(bare_name)) return std::string(bare_name);
@@ -138,7 +138,7 @@ std::string header_stored_name(std::string_view bare_name, std::int64_t size) {
 }
 
 std::string header_record(std::string_view bare_name, std::int64_t size) {
-  return record_of(platform::to_ansi(header_stored_name(bare_name, size)), size);
+  return record_of(formats::to_ansi(header_stored_name(bare_name, size)), size);
 }
 
 std::optional<HeaderRecord> read_header(platform::Channels& channels, int channel,
@@ -167,7 +167,7 @@ std::optional<HeaderRecord> read_header(platform::Channels& channels, int channe
   if (*size < file_length - bytes_read) return std::nullopt;
 
   HeaderRecord record;
-  record.stored_name = platform::from_ansi(std::string_view(text).substr(0, last_space - 2));
+  record.stored_name = formats::from_ansi(std::string_view(text).substr(0, last_space - 2));
   record.size_text = text.substr(last_space);
   record.size = *size;
   record.length = bytes_read;

@@ -73,7 +73,7 @@ std::size_t rejoin_batch_start_length();
 bool fits_batch_file(std::string_view bare_name);
 
 // The lines of the rejoin batch file (UTF-8, each still to be converted with
-// platform::to_ansi and ended by CR LF) for a raw set of PIECE_COUNT split
+// formats::to_ansi and ended by CR LF) for a raw set of PIECE_COUNT split
 // files named BASE.001... that rebuilds BARE_NAME. Up to 99 split files it
 // is the seven classic lines; each further hundred adds one append line after
 // the first copy line. "%" is doubled in names, and the unquoted name of the

@@ -14,15 +14,15 @@
 #include "engine/split_room.h"
 #include "engine/split_size.h"
 #include "engine/split_source_check.h"
+#include "formats/codepage.h"
+#include "formats/number_text.h"
 #include "parvix_version.h"
 #include "platform/channels.h"
-#include "platform/codepage.h"
 #include "platform/current_dir.h"
 #include "platform/drive_map.h"
 #include "platform/durable.h"
 #include "platform/file_identity.h"
 #include "platform/new_file.h"
-#include "platform/number_text.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -42,8 +42,8 @@ constexpr int kArchiveProbeChannel = 7;
 
 constexpr int kQuestionStyle = ui::style::kYesNo | ui::style::kQuestion;
 
-using platform::grouped;
-using platform::leading_space;
+using formats::grouped;
+using formats::leading_space;
 
 // One split, from the press of "&Go!" to its normal end.
 class SplitRun {
@@ -293,7 +293,7 @@ class SplitRun {
     if (checksums_)
       checksums_->write(op_, destination, base_,
                         rebuilt_name_of_set(source_name_, source_size_, raw_));
-    else if (old_set_.holds(checksum_file_path(destination, base_)))
+    else if (old_set_.holds(formats::checksum_file_path(destination, base_)))
       remove_old_checksum_file(op_, destination, base_);
     if (recovery_)
       recovery_->write(op_, destination, base_, created,
@@ -334,7 +334,7 @@ class SplitRun {
     const std::string path = batch_file_path(destination, base_);
     op_.attempt([&] { channels_.open(kBatchChannel, path, platform::Access::kNewFile); });
     for (const auto& line : rejoin_batch_lines(base_, source_name_, static_cast<int>(created)))
-      op_.attempt([&] { channels_.write_line(kBatchChannel, platform::to_ansi(line)); });
+      op_.attempt([&] { channels_.write_line(kBatchChannel, formats::to_ansi(line)); });
     op_.attempt([&] { channels_.close(kBatchChannel); });
   }
 

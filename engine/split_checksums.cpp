@@ -4,7 +4,7 @@
 #include "engine/join_names.h"
 #include "engine/set_format.h"
 #include "engine/split_guards.h"
-#include "platform/codepage.h"
+#include "formats/codepage.h"
 #include "platform/drive_map.h"
 
 #include <span>
@@ -21,19 +21,19 @@ void SplitChecksums::add_header(std::string_view record) {
 
 void SplitChecksums::end_split_file(Operation& op, const std::string& split_path) {
   const std::string name = platform::dos_file_name(split_path);
-  lines_.push_back(ChecksumLine{name, feed_.end_split_file()});
-  op.log("Checksum of " + name + ": " + hex_text(lines_.back().digest));
+  lines_.push_back(formats::ChecksumLine{name, feed_.end_split_file()});
+  op.log("Checksum of " + name + ": " + formats::hex_text(lines_.back().digest));
 }
 
 void SplitChecksums::write(Operation& op, const std::string& destination, const std::string& base,
                            const std::string& original_name) {
-  std::vector<ChecksumLine> lines = lines_;
-  lines.push_back(ChecksumLine{original_name, feed_.end_whole()});
-  op.log("Checksum of " + original_name + ": " + hex_text(lines.back().digest));
-  const std::string path = checksum_file_path(destination, base);
+  std::vector<formats::ChecksumLine> lines = lines_;
+  lines.push_back(formats::ChecksumLine{original_name, feed_.end_whole()});
+  op.log("Checksum of " + original_name + ": " + formats::hex_text(lines.back().digest));
+  const std::string path = formats::checksum_file_path(destination, base);
   op.log("Writing checksum file: " + path);
   op.attempt("Writing", path, [&] {
-    write_checksum_file(op.channels(), kChecksumChannel, path, checksum_file_text(lines));
+    write_checksum_file(op.channels(), kChecksumChannel, path, formats::checksum_file_text(lines));
   });
 }
 
@@ -44,13 +44,13 @@ std::string rebuilt_name_of_set(const std::string& source_name, std::int64_t sou
   const std::string record = header_record(source_name, source_size);
   const std::size_t last_space = record.rfind(' ');
   const std::string stored =
-      platform::from_ansi(std::string_view(record).substr(0, last_space >= 2 ? last_space - 2 : 0));
+      formats::from_ansi(std::string_view(record).substr(0, last_space >= 2 ? last_space - 2 : 0));
   return safe_rebuilt_name(stored).value_or(source_name);
 }
 
 void remove_old_checksum_file(Operation& op, const std::string& destination,
                               const std::string& base) {
-  const std::string path = checksum_file_path(destination, base);
+  const std::string path = formats::checksum_file_path(destination, base);
   // Only ours: a list the user wrote, or a link, is never stale.
   if (!is_our_checksum_file(op, path, base)) return;
   op.log("Removing old checksum file: " + path);

@@ -5,9 +5,9 @@
 // files at the end. On a floppy set that is the last disk, the one in the
 // drive when every digest is known.
 
-#include "engine/checksum_file.h"
 #include "engine/hash_feed.h"
 #include "engine/operation.h"
+#include "formats/checksum_file.h"
 
 #include <string>
 #include <string_view>
@@ -33,7 +33,7 @@ class SplitChecksums {
 
  private:
   HashFeed feed_;
-  std::vector<ChecksumLine> lines_;
+  std::vector<formats::ChecksumLine> lines_;
 };
 
 // The name a join gives the rebuilt file of a set made from SOURCE_NAME: the

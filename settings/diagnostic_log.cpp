@@ -1,7 +1,7 @@
 #include "settings/diagnostic_log.h"
 
+#include "formats/codepage.h"
 #include "platform/channels.h"
-#include "platform/codepage.h"
 
 namespace ui {
 
@@ -15,7 +15,7 @@ bool DiagnosticLog::is_open() const {
 
 void DiagnosticLog::write_line(std::string_view text) {
   auto& channels = platform::channels();
-  channels.write_line(kLogChannel, platform::to_ansi(text));
+  channels.write_line(kLogChannel, formats::to_ansi(text));
   channels.flush(kLogChannel);
 }
 

@@ -149,13 +149,13 @@ int print_set_report(const SetInspection& set, std::FILE* out) {
   return verdict.exit_status;
 }
 
-const char* checksum_verdict_text(engine::ChecksumVerdict verdict) {
+const char* checksum_verdict_text(formats::ChecksumVerdict verdict) {
   switch (verdict) {
-    case engine::ChecksumVerdict::kMatches:
+    case formats::ChecksumVerdict::kMatches:
       return "checksum matches";
-    case engine::ChecksumVerdict::kDiffers:
+    case formats::ChecksumVerdict::kDiffers:
       return "checksum does not match";
-    case engine::ChecksumVerdict::kNotListed:
+    case formats::ChecksumVerdict::kNotListed:
       break;
   }
   return "has no checksum";
@@ -234,7 +234,7 @@ void note_checksums(const ChecksumReport& checks, SetInspection& set) {
     const auto check = std::find_if(checks.split_files.begin(), checks.split_files.end(),
                                     [&](const auto& each) { return each.name == file.name; });
     if (check != checks.split_files.end())
-      file.checksum_matches = check->verdict == engine::ChecksumVerdict::kMatches;
+      file.checksum_matches = check->verdict == formats::ChecksumVerdict::kMatches;
   }
 }
 
@@ -309,7 +309,7 @@ int run_info(const CliRequest& request, std::FILE* out) {
   SetInspection set = inspect_set(first);
   // Checksum file: every split file present checked against it.
   if (const auto unusable = engine::unusable_checksum_file_text(
-          engine::checksum_file_path(platform::dos_directory(first), set.base)))
+          formats::checksum_file_path(platform::dos_directory(first), set.base)))
     std::fprintf(stderr, "%s\n", unusable->c_str());
   const auto checks = check_set_checksums(set, first);
   const int checksum_status = checks && !checks->all_match() ? kExitRefused : kExitDone;

@@ -88,14 +88,14 @@ SetInspection inspect_set(const std::string& first_dos_path) {
 
 bool ChecksumReport::all_match() const {
   return std::all_of(split_files.begin(), split_files.end(), [](const auto& check) {
-    return check.verdict == engine::ChecksumVerdict::kMatches;
+    return check.verdict == formats::ChecksumVerdict::kMatches;
   });
 }
 
 std::optional<ChecksumReport> check_set_checksums(const SetInspection& set,
                                                   const std::string& first_dos_path) {
   const std::string folder = platform::dos_directory(first_dos_path);
-  const std::string list_path = engine::checksum_file_path(folder, set.base);
+  const std::string list_path = formats::checksum_file_path(folder, set.base);
   auto& channels = platform::channels();
   const auto list = engine::load_checksum_file(channels, kChecksumChannel, list_path);
   if (!list) return std::nullopt;
@@ -107,7 +107,7 @@ std::optional<ChecksumReport> check_set_checksums(const SetInspection& set,
     if (!file.regular) continue;
     const auto digest =
         engine::file_digest(channels, kSplitFileChannel, platform::join_dos(folder, file.name));
-    report.split_files.push_back({file.name, engine::check_digest(*list, file.name, digest)});
+    report.split_files.push_back({file.name, formats::check_digest(*list, file.name, digest)});
   }
   return report;
 }

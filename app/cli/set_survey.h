@@ -4,10 +4,10 @@
 // split file, every split file found is hashed and checked against it (but
 // one that is not a regular file, which is never opened).
 
-#include "engine/checksum_file.h"
 #include "engine/kept_join.h"
 #include "engine/set_check.h"
 #include "engine/set_format.h"
+#include "formats/checksum_file.h"
 
 #include <cstdint>
 #include <optional>
@@ -50,7 +50,7 @@ SetInspection inspect_set(const std::string& first_dos_path);
 
 struct SplitFileCheck {
   std::string name;
-  engine::ChecksumVerdict verdict = engine::ChecksumVerdict::kNotListed;
+  formats::ChecksumVerdict verdict = formats::ChecksumVerdict::kNotListed;
 };
 
 struct ChecksumReport {

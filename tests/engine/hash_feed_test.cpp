@@ -5,8 +5,9 @@
 
 #include "engine/hash_feed.h"
 
-#include "engine/sha256.h"
+#include "formats/sha256.h"
 
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <span>
@@ -16,8 +17,8 @@ namespace {
 
 using engine::HashFeed;
 
-engine::Sha256Digest digest_of(std::string_view bytes) {
-  engine::Sha256 hash;
+formats::Sha256Digest digest_of(std::string_view bytes) {
+  formats::Sha256 hash;
   hash.add(std::as_bytes(std::span(bytes)));
   return hash.finish();
 }
@@ -55,6 +56,37 @@ TEST(HashFeed, ChunksComeBackOnlyWhenBothDigestsHaveThem) {
     EXPECT_EQ(feed.end_whole(), digest_of(whole)) << round;
     whole.clear();
   }
+}
+
+// The feed's digests are those of the bytes as handed to it, however they
+// are cut: blocks, single bytes, header bytes, chunks filled to the edge.
+TEST(HashFeed, DigestsOfSplitFilesAndWhole) {
+  const std::size_t sizes[] = {0,
+                               1,
+                               5000,
+                               engine::HashFeed::kChunkSize - 1,
+                               engine::HashFeed::kChunkSize,
+                               3 * engine::HashFeed::kChunkSize + 7};
+  engine::HashFeed feed;
+  std::string whole;
+  unsigned seed = 1;
+  for (const std::size_t size : sizes) {
+    const std::string header = "name  " + std::to_string(size) + "/";
+    std::string data(size, '\0');
+    for (char& c : data) c = static_cast<char>(seed = seed * 69069u + 1u);
+    feed.add(std::as_bytes(std::span(header)), engine::HashFeed::Stream::kSplitFileOnly);
+    // Blocks of up to 5000 bytes read straight into the feed's memory.
+    for (std::size_t at = 0; at < size;) {
+      const std::size_t part = std::min<std::size_t>(size - at, at % 3 == 0 ? 5000 : 1);
+      const auto place = feed.next(part, engine::HashFeed::Stream::kSplitFileAndWhole);
+      std::memcpy(place.data(), data.data() + at, part);
+      at += part;
+    }
+    EXPECT_EQ(feed.end_split_file(), digest_of(header + data)) << size;
+    whole += data;
+  }
+  EXPECT_EQ(feed.end_whole(), digest_of(whole));
+  EXPECT_EQ(feed.end_split_file(), digest_of(""));
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
-#include "engine/checksum_file.h"
+#include "formats/checksum_file.h"
 
 #include <algorithm>
 #include <tuple>
 #include <utility>
 
-namespace engine {
+namespace formats {
 
 namespace {
 
@@ -170,4 +170,4 @@ ChecksumVerdict check_digest(const ChecksumList& list, std::string_view name,
   return all_match ? ChecksumVerdict::kMatches : ChecksumVerdict::kDiffers;
 }
 
-}  // namespace engine
+}  // namespace formats
