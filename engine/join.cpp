@@ -5,12 +5,12 @@
 #include "engine/deletion_checks.h"
 #include "engine/join_checksums.h"
 #include "engine/join_guards.h"
-#include "engine/join_names.h"
 #include "engine/kept_join.h"
 #include "engine/path_checks.h"
 #include "engine/rebuilt_file.h"
 #include "engine/rejoin_batch_name.h"
 #include "engine/set_check.h"
+#include "engine/set_files.h"
 #include "engine/set_format.h"
 #include "formats/number_text.h"
 #include "platform/channels.h"
@@ -128,7 +128,7 @@ void Join::run() {
   start();
   for (;;) {
     ++piece_number_;
-    split_path_ = platform::join_dos(split_folder_, join_split_file_name(base_, piece_number_));
+    split_path_ = platform::join_dos(split_folder_, split_file_name(base_, piece_number_));
     check_free_space();
     for (;;) {
       refuse_unless_regular_file(op_, split_path_);
@@ -212,7 +212,7 @@ bool Join::continue_kept_join() {
   for (int number = 1; number < kept->next_number && all_there; ++number)
     all_there = op_.attempt([&] {
       return platform::file_exists(
-          platform::join_dos(split_folder_, join_split_file_name(base_, number)));
+          platform::join_dos(split_folder_, split_file_name(base_, number)));
     });
   if (all_there) {
     op_.attempt("Deleting", kept->data_path, [&] { platform::delete_file(kept->data_path); });
@@ -260,7 +260,7 @@ std::string Join::stop_report() const {
   if (!split_files_deleted_)
     return "The split files in '" + split_folder_ + "' are kept; the unfinished file was removed.";
   return kept_data_text(
-      temp_path_, platform::join_dos(split_folder_, join_split_file_name(base_, first_remaining_)));
+      temp_path_, platform::join_dos(split_folder_, split_file_name(base_, first_remaining_)));
 }
 
 // Room for the bytes still to be written: the stored size less what is
@@ -334,8 +334,7 @@ void Join::check_set_before_writing(const std::optional<HeaderRecord>& header) {
     const auto first_data = data_length_ - header->length;
     return check_header_set(header->size, split_files_on_disk(split_folder_, base_, first_data));
   });
-  const std::string path =
-      platform::join_dos(split_folder_, join_split_file_name(base_, check.number));
+  const std::string path = platform::join_dos(split_folder_, split_file_name(base_, check.number));
   std::string text;
   switch (check.fault) {
     case SetFault::kNone:
@@ -461,10 +460,9 @@ void Join::leave_no_partial_file() {
     platform::truncate_file(temp_path_, bytes_of_deleted_);
   } catch (const platform::Error&) {
   }
-  message(
-      kept_data_text(temp_path_, platform::join_dos(split_folder_,
-                                                    join_split_file_name(base_, first_remaining_))),
-      ui::style::kExclamation, "Warning");
+  message(kept_data_text(temp_path_, platform::join_dos(split_folder_,
+                                                        split_file_name(base_, first_remaining_))),
+          ui::style::kExclamation, "Warning");
 }
 
 // The first split file: its header record names the rebuilt file (or, in a
@@ -653,7 +651,7 @@ void Join::stop_at_checksum_mismatch(const ChecksumMismatch& mismatch) {
 void Join::delete_split_files_kept_for_checks() {
   const std::string last = split_path_;
   for (int number = 1; number < piece_number_ && may_delete_split_files(); ++number) {
-    split_path_ = platform::join_dos(split_folder_, join_split_file_name(base_, number));
+    split_path_ = platform::join_dos(split_folder_, split_file_name(base_, number));
     if (op_.attempt([&] { return platform::file_exists(split_path_); })) delete_joined_split_file();
   }
   split_path_ = last;

@@ -1,6 +1,7 @@
 #include "engine/join_checksums.h"
 
 #include "engine/checksum_io.h"
+#include "engine/set_files.h"
 #include "platform/drive_map.h"
 
 #include <span>
@@ -29,7 +30,7 @@ void JoinChecksums::start(Operation& op, const std::string& folder, const std::s
                           bool source_is_floppy) {
   folder_ = folder;
   base_ = base;
-  list_path_ = formats::checksum_file_path(folder, base);
+  list_path_ = checksum_file_path(folder, base);
   if (const auto unusable = unusable_checksum_file_text(list_path_)) op.note(*unusable);
   list_ =
       op.attempt([&] { return load_checksum_file(op.channels(), kChecksumChannel, list_path_); });

@@ -1,7 +1,7 @@
 #include "engine/set_check.h"
 
-#include "engine/join_names.h"
 #include "engine/set_folder.h"
+#include "engine/set_format.h"
 #include "platform/drive_map.h"
 #include "platform/file_kind.h"
 
@@ -49,7 +49,7 @@ SetCheck check_raw_set(const SplitFileLookup& look) {
 SplitFileLookup split_files_on_disk(std::string folder, std::string base,
                                     std::optional<std::int64_t> first_data_bytes) {
   return [folder = std::move(folder), base = std::move(base), first_data_bytes](int number) {
-    const std::string path = platform::join_dos(folder, join_split_file_name(base, number));
+    const std::string path = platform::join_dos(folder, split_file_name(base, number));
     switch (platform::file_kind(path)) {
       case platform::FileKind::kMissing:
       case platform::FileKind::kDanglingLink:

@@ -1,7 +1,6 @@
 #include "engine/set_folder.h"
 
-#include "engine/join_names.h"
-#include "engine/set_format.h"
+#include "engine/set_files.h"
 #include "platform/drive_map.h"
 #include "platform/folder_names.h"
 

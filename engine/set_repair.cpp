@@ -1,7 +1,7 @@
 #include "engine/set_repair.h"
 
-#include "engine/join_names.h"
 #include "engine/rebuilt_file.h"
+#include "engine/set_format.h"
 #include "formats/par2_packets.h"
 #include "formats/par2_recovery.h"
 #include "platform/channels.h"

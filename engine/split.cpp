@@ -4,6 +4,7 @@
 #include "disk/disk_services.h"
 #include "engine/data_copy.h"
 #include "engine/path_checks.h"
+#include "engine/set_files.h"
 #include "engine/set_folder.h"
 #include "engine/set_format.h"
 #include "engine/split_checksums.h"
@@ -293,7 +294,7 @@ class SplitRun {
     if (checksums_)
       checksums_->write(op_, destination, base_,
                         rebuilt_name_of_set(source_name_, source_size_, raw_));
-    else if (old_set_.holds(formats::checksum_file_path(destination, base_)))
+    else if (old_set_.holds(checksum_file_path(destination, base_)))
       remove_old_checksum_file(op_, destination, base_);
     if (recovery_)
       recovery_->write(op_, destination, base_, created,

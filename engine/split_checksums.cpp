@@ -1,7 +1,7 @@
 #include "engine/split_checksums.h"
 
 #include "engine/checksum_io.h"
-#include "engine/join_names.h"
+#include "engine/set_files.h"
 #include "engine/set_format.h"
 #include "engine/split_guards.h"
 #include "formats/codepage.h"
@@ -30,7 +30,7 @@ void SplitChecksums::write(Operation& op, const std::string& destination, const 
   std::vector<formats::ChecksumLine> lines = lines_;
   lines.push_back(formats::ChecksumLine{original_name, feed_.end_whole()});
   op.log("Checksum of " + original_name + ": " + formats::hex_text(lines.back().digest));
-  const std::string path = formats::checksum_file_path(destination, base);
+  const std::string path = checksum_file_path(destination, base);
   op.log("Writing checksum file: " + path);
   op.attempt("Writing", path, [&] {
     write_checksum_file(op.channels(), kChecksumChannel, path, formats::checksum_file_text(lines));
@@ -50,7 +50,7 @@ std::string rebuilt_name_of_set(const std::string& source_name, std::int64_t sou
 
 void remove_old_checksum_file(Operation& op, const std::string& destination,
                               const std::string& base) {
-  const std::string path = formats::checksum_file_path(destination, base);
+  const std::string path = checksum_file_path(destination, base);
   // Only ours: a list the user wrote, or a link, is never stale.
   if (!is_our_checksum_file(op, path, base)) return;
   op.log("Removing old checksum file: " + path);

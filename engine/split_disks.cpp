@@ -1,5 +1,6 @@
 #include "engine/split_disks.h"
 
+#include "engine/set_files.h"
 #include "engine/set_folder.h"
 #include "engine/set_format.h"
 #include "formats/checksum_file.h"
@@ -26,7 +27,7 @@ OldSetRecord OldSetRecord::find(const std::string& destination, const std::strin
   for (const int piece : pieces) note(split_file_path(destination, base, piece));
   if (record.files_.empty()) return record;  // only this split's own files
   note(batch_file_path(destination, base));
-  note(formats::checksum_file_path(destination, base));
+  note(checksum_file_path(destination, base));
   return record;
 }
 

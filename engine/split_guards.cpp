@@ -2,6 +2,7 @@
 
 #include "engine/checksum_io.h"
 #include "engine/path_checks.h"
+#include "engine/set_files.h"
 #include "engine/set_folder.h"
 #include "engine/set_format.h"
 #include "platform/channels.h"
@@ -101,7 +102,7 @@ bool is_our_checksum_file(Operation& operation, const std::string& path, const s
 
 void ask_before_replacing_checksum_file(Operation& operation, const std::string& destination,
                                         const std::string& base) {
-  const std::string path = formats::checksum_file_path(destination, base);
+  const std::string path = checksum_file_path(destination, base);
   switch (entry_kind(path)) {
     case platform::PathEntry::Kind::kDirectory:
     case platform::PathEntry::Kind::kOther:
@@ -140,7 +141,7 @@ void refuse_writing_over_source(Operation& operation, const std::string& destina
   for (const int piece : split_numbers_to_probe(destination, base, static_cast<int>(planned)))
     refuse_if_source(split_file_path(destination, base, piece));
   if (raw) refuse_if_source(batch_file_path(destination, base));
-  if (checksum) refuse_if_source(formats::checksum_file_path(destination, base));
+  if (checksum) refuse_if_source(checksum_file_path(destination, base));
 }
 
 void remove_stale_files(Operation& operation, const std::string& destination,

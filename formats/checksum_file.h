@@ -24,10 +24,6 @@ namespace formats {
 
 inline constexpr std::string_view kChecksumExtension = ".sha256";
 
-// The checksum file of the set BASE.001... in DIRECTORY: the directory, a "\"
-// unless it ends with one, BASE and ".sha256".
-std::string checksum_file_path(std::string_view directory, std::string_view base);
-
 struct ChecksumLine {
   std::string name;
   Sha256Digest digest{};

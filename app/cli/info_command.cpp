@@ -4,7 +4,8 @@
 #include "app/cli/exit_status.h"
 #include "app/cli/set_survey.h"
 #include "engine/checksum_io.h"
-#include "engine/join_names.h"
+#include "engine/set_files.h"
+#include "engine/set_format.h"
 #include "engine/set_repair.h"
 #include "platform/drive_map.h"
 
@@ -42,7 +43,7 @@ SetVerdict incomplete(std::string why) {
 
 SetVerdict verdict_on(const SetInspection& set) {
   const engine::SetCheck& check = set.check;
-  const std::string name = engine::join_split_file_name(set.base, check.number);
+  const std::string name = engine::split_file_name(set.base, check.number);
   switch (check.fault) {
     case engine::SetFault::kMissing:
       // Beyond the highest split file there: the set is cut short.
@@ -68,10 +69,10 @@ SetVerdict verdict_on(const SetInspection& set) {
       const bool there = std::any_of(set.found.begin(), set.found.end(), [&](const auto& file) {
         return file.number == check.number + 1;
       });
-      return incomplete("split file " + engine::join_split_file_name(set.base, check.number + 1) +
+      return incomplete("split file " + engine::split_file_name(set.base, check.number + 1) +
                         (there ? " holds no data" : " is missing"));
     }
-    const std::string run = "its numbers run from " + engine::join_split_file_name(set.base, 1) +
+    const std::string run = "its numbers run from " + engine::split_file_name(set.base, 1) +
                             " to " + name + " without a gap";
     // A split stopped or killed before the end leaves no batch file.
     if (!set.batch_file)
@@ -103,7 +104,7 @@ void print_line(std::FILE* out, const std::string& line) {
 
 std::string header_line(const SetInspection& set) {
   if (!set.first_found)
-    return "Header record: unknown, split file " + engine::join_split_file_name(set.base, 1) +
+    return "Header record: unknown, split file " + engine::split_file_name(set.base, 1) +
            " is missing";
   return set.header ? "Header record: present" : "Header record: none (a raw set)";
 }
@@ -114,7 +115,7 @@ void print_split_files(const SetInspection& set, std::FILE* out) {
   const int highest = std::max(1, set.found.empty() ? 0 : set.found.back().number);
   auto next = set.found.begin();
   for (int number = 1; number <= highest; ++number) {
-    const std::string name = engine::join_split_file_name(set.base, number);
+    const std::string name = engine::split_file_name(set.base, number);
     if (next != set.found.end() && next->number == number) {
       print_line(out,
                  name + (next->regular ? ": " + std::to_string(next->data_bytes) + " data bytes"
@@ -193,7 +194,7 @@ Json split_files(const SetInspection& set) {
     if (present && next->checksum_matches) checksum = *next->checksum_matches ? "ok" : "mismatch";
     const bool readable = present && next->regular;
     files.push_back({{"number", number},
-                     {"name", engine::join_split_file_name(set.base, number)},
+                     {"name", engine::split_file_name(set.base, number)},
                      {"present", present},
                      {"regular", present ? Json(next->regular) : Json(nullptr)},
                      {"data_bytes", readable ? Json(next->data_bytes) : Json(nullptr)},
@@ -208,7 +209,7 @@ Json split_files(const SetInspection& set) {
 int print_set_json(const SetInspection& set, const Json& recovery, std::FILE* out) {
   const SetVerdict verdict = verdict_on(set);
   const Json report = {
-      {"first_split_file", engine::join_split_file_name(set.base, 1)},
+      {"first_split_file", engine::split_file_name(set.base, 1)},
       {"header_record", set.first_found ? Json(set.header.has_value()) : Json(nullptr)},
       {"stored_name", set.header ? Json(set.header->stored_name) : Json(nullptr)},
       {"stored_size", set.header ? Json(set.header->size) : Json(nullptr)},
@@ -309,7 +310,7 @@ int run_info(const CliRequest& request, std::FILE* out) {
   SetInspection set = inspect_set(first);
   // Checksum file: every split file present checked against it.
   if (const auto unusable = engine::unusable_checksum_file_text(
-          formats::checksum_file_path(platform::dos_directory(first), set.base)))
+          engine::checksum_file_path(platform::dos_directory(first), set.base)))
     std::fprintf(stderr, "%s\n", unusable->c_str());
   const auto checks = check_set_checksums(set, first);
   const int checksum_status = checks && !checks->all_match() ? kExitRefused : kExitDone;

@@ -1,7 +1,7 @@
 #include "app/cli/repair_command.h"
 
 #include "app/cli/exit_status.h"
-#include "engine/join_names.h"
+#include "engine/set_format.h"
 #include "engine/set_repair.h"
 #include "platform/drive_map.h"
 

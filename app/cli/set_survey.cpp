@@ -1,7 +1,8 @@
 #include "app/cli/set_survey.h"
 
 #include "engine/checksum_io.h"
-#include "engine/join_names.h"
+#include "engine/set_files.h"
+#include "engine/set_format.h"
 #include "platform/channels.h"
 #include "platform/drive_map.h"
 #include "platform/errors.h"
@@ -95,7 +96,7 @@ bool ChecksumReport::all_match() const {
 std::optional<ChecksumReport> check_set_checksums(const SetInspection& set,
                                                   const std::string& first_dos_path) {
   const std::string folder = platform::dos_directory(first_dos_path);
-  const std::string list_path = formats::checksum_file_path(folder, set.base);
+  const std::string list_path = engine::checksum_file_path(folder, set.base);
   auto& channels = platform::channels();
   const auto list = engine::load_checksum_file(channels, kChecksumChannel, list_path);
   if (!list) return std::nullopt;

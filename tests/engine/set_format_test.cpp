@@ -3,6 +3,7 @@
 
 #include "engine/set_format.h"
 
+#include "engine/set_files.h"
 #include "platform/channels.h"
 #include "tests/support/temp_home.h"
 

@@ -1,5 +1,6 @@
 // Feeds arbitrary first split files to the header reader.
 
+#include "engine/set_files.h"
 #include "engine/set_format.h"
 #include "platform/channels.h"
 #include "platform/drive_map.h"
