@@ -11,8 +11,8 @@
 #include "engine/rejoin_batch_name.h"
 #include "engine/set_check.h"
 #include "engine/set_files.h"
-#include "engine/set_format.h"
 #include "formats/number_text.h"
+#include "formats/set_format.h"
 #include "platform/channels.h"
 #include "platform/drive_map.h"
 #include "platform/durable.h"
@@ -66,7 +66,7 @@ class Join {
   void open_split_file();
   [[noreturn]] void finish_raw_join_at_empty_split_file();
   bool retry_split_file(const std::string& text, bool delete_if_empty);
-  void check_set_before_writing(const std::optional<HeaderRecord>& header);
+  void check_set_before_writing(const std::optional<formats::HeaderRecord>& header);
   void check_rebuilt_path();
   void create_temporary_file(const platform::FileMode& final_mode);
   void commit_rebuilt_file();
@@ -128,7 +128,7 @@ void Join::run() {
   start();
   for (;;) {
     ++piece_number_;
-    split_path_ = platform::join_dos(split_folder_, split_file_name(base_, piece_number_));
+    split_path_ = platform::join_dos(split_folder_, formats::split_file_name(base_, piece_number_));
     check_free_space();
     for (;;) {
       refuse_unless_regular_file(op_, split_path_);
@@ -172,7 +172,7 @@ void Join::start() {
   }
   log("Selected file: " + form_.source_name);
   op_.dialogs().set_pointer(ui::Pointer::kArrowHourglass);
-  base_ = join_base_name(form_.source_name);
+  base_ = formats::join_base_name(form_.source_name);
   op_.set_stop_report([this] { return stop_report(); });
   if (!source_is_floppy() && continue_kept_join()) return;
   checksums_.start(op_, split_folder_, base_, source_is_floppy());  // checksum file
@@ -212,7 +212,7 @@ bool Join::continue_kept_join() {
   for (int number = 1; number < kept->next_number && all_there; ++number)
     all_there = op_.attempt([&] {
       return platform::file_exists(
-          platform::join_dos(split_folder_, split_file_name(base_, number)));
+          platform::join_dos(split_folder_, formats::split_file_name(base_, number)));
     });
   if (all_there) {
     op_.attempt("Deleting", kept->data_path, [&] { platform::delete_file(kept->data_path); });
@@ -260,7 +260,8 @@ std::string Join::stop_report() const {
   if (!split_files_deleted_)
     return "The split files in '" + split_folder_ + "' are kept; the unfinished file was removed.";
   return kept_data_text(
-      temp_path_, platform::join_dos(split_folder_, split_file_name(base_, first_remaining_)));
+      temp_path_,
+      platform::join_dos(split_folder_, formats::split_file_name(base_, first_remaining_)));
 }
 
 // Room for the bytes still to be written: the stored size less what is
@@ -327,14 +328,15 @@ bool Join::retry_split_file(const std::string& text, bool delete_if_empty) {
 // the end of a split file, with no number missing or empty before it; no
 // split file of either kind may be a fifo or a device. A set that fails
 // ends the join with nothing written or deleted.
-void Join::check_set_before_writing(const std::optional<HeaderRecord>& header) {
+void Join::check_set_before_writing(const std::optional<formats::HeaderRecord>& header) {
   if (source_is_floppy()) return;
   const SetCheck check = op_.attempt([&] {
     if (!header) return check_raw_set(split_files_on_disk(split_folder_, base_, std::nullopt));
     const auto first_data = data_length_ - header->length;
     return check_header_set(header->size, split_files_on_disk(split_folder_, base_, first_data));
   });
-  const std::string path = platform::join_dos(split_folder_, split_file_name(base_, check.number));
+  const std::string path =
+      platform::join_dos(split_folder_, formats::split_file_name(base_, check.number));
   std::string text;
   switch (check.fault) {
     case SetFault::kNone:
@@ -460,8 +462,9 @@ void Join::leave_no_partial_file() {
     platform::truncate_file(temp_path_, bytes_of_deleted_);
   } catch (const platform::Error&) {
   }
-  message(kept_data_text(temp_path_, platform::join_dos(split_folder_,
-                                                        split_file_name(base_, first_remaining_))),
+  message(kept_data_text(
+              temp_path_,
+              platform::join_dos(split_folder_, formats::split_file_name(base_, first_remaining_))),
           ui::style::kExclamation, "Warning");
 }
 
@@ -490,7 +493,7 @@ void Join::open_rebuilt_file() {
     stored_size_ = header->size;
     checksums_.add_header(header->bytes);  // checksum file
     // A stored name that leaves nothing usable keeps the header join.
-    const auto safe = safe_rebuilt_name(header->stored_name);
+    const auto safe = formats::safe_rebuilt_name(header->stored_name);
     name = safe ? *safe : ask_rebuilt_name();
   }
   form_.output_name = name;
@@ -533,7 +536,7 @@ std::string Join::ask_rebuilt_name() {
   for (;;) {
     const std::string answer =
         op_.dialogs().input_box("Enter the original filename: ", "Original Filename", offered);
-    if (auto safe = safe_rebuilt_name(answer)) return *safe;
+    if (auto safe = formats::safe_rebuilt_name(answer)) return *safe;
   }
 }
 
@@ -651,7 +654,7 @@ void Join::stop_at_checksum_mismatch(const ChecksumMismatch& mismatch) {
 void Join::delete_split_files_kept_for_checks() {
   const std::string last = split_path_;
   for (int number = 1; number < piece_number_ && may_delete_split_files(); ++number) {
-    split_path_ = platform::join_dos(split_folder_, split_file_name(base_, number));
+    split_path_ = platform::join_dos(split_folder_, formats::split_file_name(base_, number));
     if (op_.attempt([&] { return platform::file_exists(split_path_); })) delete_joined_split_file();
   }
   split_path_ = last;

@@ -3,7 +3,7 @@
 // from a first split file on a channel. The names and the record's bytes are
 // those of formats' set format.
 
-#include "engine/set_format.h"
+#include "formats/set_format.h"
 #include "platform/channels.h"
 
 #include <cstdint>
@@ -30,7 +30,7 @@ std::string checksum_file_path(std::string_view directory, std::string_view base
 // its "/" (parse_header says what is accepted). nullopt: no header (the
 // caller reads the data from the first byte again). Throws platform::Error
 // when a read fails.
-std::optional<HeaderRecord> read_header(platform::Channels& channels, int channel,
-                                        std::int64_t file_length);
+std::optional<formats::HeaderRecord> read_header(platform::Channels& channels, int channel,
+                                                 std::int64_t file_length);
 
 }  // namespace engine

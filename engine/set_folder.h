@@ -4,7 +4,7 @@
 // for an old set and the join's guard. One listing is far cheaper than
 // probing each of the 999 names when few of them exist.
 
-#include "engine/set_format.h"
+#include "formats/set_format.h"
 
 #include <optional>
 #include <string>

@@ -1,9 +1,9 @@
 #include "engine/set_repair.h"
 
 #include "engine/rebuilt_file.h"
-#include "engine/set_format.h"
 #include "formats/par2_packets.h"
 #include "formats/par2_recovery.h"
+#include "formats/set_format.h"
 #include "platform/channels.h"
 #include "platform/drive_map.h"
 #include "platform/errors.h"
@@ -186,7 +186,7 @@ std::optional<RecoverySetCheck> check_recovery_set(const std::string& folder,
     RecoveryFileCheck file;
     file.name = description->name;
     file.length = description->length;
-    file.split_file = split_file_number(file.name, base).has_value();
+    file.split_file = formats::split_file_number(file.name, base).has_value();
     file.slice_ok.assign(checksums->slices.size(), false);
     total_slices += checksums->slices.size();
     // The name is looked up among the folder's names, never opened as a path.

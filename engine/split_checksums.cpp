@@ -2,9 +2,9 @@
 
 #include "engine/checksum_io.h"
 #include "engine/set_files.h"
-#include "engine/set_format.h"
 #include "engine/split_guards.h"
 #include "formats/codepage.h"
+#include "formats/set_format.h"
 #include "platform/drive_map.h"
 
 #include <span>
@@ -41,11 +41,11 @@ std::string rebuilt_name_of_set(const std::string& source_name, std::int64_t sou
                                 bool raw) {
   if (raw) return source_name;
   // The stored name is the record up to the gap and the size: "name  ####/".
-  const std::string record = header_record(source_name, source_size);
+  const std::string record = formats::header_record(source_name, source_size);
   const std::size_t last_space = record.rfind(' ');
   const std::string stored =
       formats::from_ansi(std::string_view(record).substr(0, last_space >= 2 ? last_space - 2 : 0));
-  return safe_rebuilt_name(stored).value_or(source_name);
+  return formats::safe_rebuilt_name(stored).value_or(source_name);
 }
 
 void remove_old_checksum_file(Operation& op, const std::string& destination,

@@ -7,7 +7,7 @@
 #include "app/cli/repair_command.h"
 #include "app/cli/terminal.h"
 #include "engine/kept_join.h"
-#include "engine/set_format.h"
+#include "formats/set_format.h"
 #include "parvix_version.h"
 #include "platform/drive_map.h"
 #include "platform/errors.h"
@@ -30,7 +30,7 @@ bool kept_join_waits(const CliRequest& request) {
     const std::string file = dos_path_for(request.file);
     const std::string destination = request.to ? dos_path_for(*request.to) : dos_working_folder();
     const auto kept = engine::read_kept_record(
-        destination, engine::join_base_name(platform::dos_file_name(file)));
+        destination, formats::join_base_name(platform::dos_file_name(file)));
     return kept && engine::same_dos_folder(kept->split_folder, platform::dos_directory(file));
   } catch (const UsageError&) {
     return false;

@@ -5,8 +5,8 @@
 #include "app/cli/set_survey.h"
 #include "engine/checksum_io.h"
 #include "engine/set_files.h"
-#include "engine/set_format.h"
 #include "engine/set_repair.h"
+#include "formats/set_format.h"
 #include "platform/drive_map.h"
 
 #include <algorithm>
@@ -43,7 +43,7 @@ SetVerdict incomplete(std::string why) {
 
 SetVerdict verdict_on(const SetInspection& set) {
   const engine::SetCheck& check = set.check;
-  const std::string name = engine::split_file_name(set.base, check.number);
+  const std::string name = formats::split_file_name(set.base, check.number);
   switch (check.fault) {
     case engine::SetFault::kMissing:
       // Beyond the highest split file there: the set is cut short.
@@ -69,10 +69,10 @@ SetVerdict verdict_on(const SetInspection& set) {
       const bool there = std::any_of(set.found.begin(), set.found.end(), [&](const auto& file) {
         return file.number == check.number + 1;
       });
-      return incomplete("split file " + engine::split_file_name(set.base, check.number + 1) +
+      return incomplete("split file " + formats::split_file_name(set.base, check.number + 1) +
                         (there ? " holds no data" : " is missing"));
     }
-    const std::string run = "its numbers run from " + engine::split_file_name(set.base, 1) +
+    const std::string run = "its numbers run from " + formats::split_file_name(set.base, 1) +
                             " to " + name + " without a gap";
     // A split stopped or killed before the end leaves no batch file.
     if (!set.batch_file)
@@ -104,7 +104,7 @@ void print_line(std::FILE* out, const std::string& line) {
 
 std::string header_line(const SetInspection& set) {
   if (!set.first_found)
-    return "Header record: unknown, split file " + engine::split_file_name(set.base, 1) +
+    return "Header record: unknown, split file " + formats::split_file_name(set.base, 1) +
            " is missing";
   return set.header ? "Header record: present" : "Header record: none (a raw set)";
 }
@@ -115,7 +115,7 @@ void print_split_files(const SetInspection& set, std::FILE* out) {
   const int highest = std::max(1, set.found.empty() ? 0 : set.found.back().number);
   auto next = set.found.begin();
   for (int number = 1; number <= highest; ++number) {
-    const std::string name = engine::split_file_name(set.base, number);
+    const std::string name = formats::split_file_name(set.base, number);
     if (next != set.found.end() && next->number == number) {
       print_line(out,
                  name + (next->regular ? ": " + std::to_string(next->data_bytes) + " data bytes"
@@ -194,7 +194,7 @@ Json split_files(const SetInspection& set) {
     if (present && next->checksum_matches) checksum = *next->checksum_matches ? "ok" : "mismatch";
     const bool readable = present && next->regular;
     files.push_back({{"number", number},
-                     {"name", engine::split_file_name(set.base, number)},
+                     {"name", formats::split_file_name(set.base, number)},
                      {"present", present},
                      {"regular", present ? Json(next->regular) : Json(nullptr)},
                      {"data_bytes", readable ? Json(next->data_bytes) : Json(nullptr)},
@@ -209,7 +209,7 @@ Json split_files(const SetInspection& set) {
 int print_set_json(const SetInspection& set, const Json& recovery, std::FILE* out) {
   const SetVerdict verdict = verdict_on(set);
   const Json report = {
-      {"first_split_file", engine::split_file_name(set.base, 1)},
+      {"first_split_file", formats::split_file_name(set.base, 1)},
       {"header_record", set.first_found ? Json(set.header.has_value()) : Json(nullptr)},
       {"stored_name", set.header ? Json(set.header->stored_name) : Json(nullptr)},
       {"stored_size", set.header ? Json(set.header->size) : Json(nullptr)},
@@ -260,7 +260,7 @@ std::vector<const engine::RecoveryFileCheck*> in_number_order(const engine::Reco
   std::vector<const engine::RecoveryFileCheck*> files;
   for (const auto& file : check.files) files.push_back(&file);
   const auto key = [&](const engine::RecoveryFileCheck* file) {
-    return std::make_pair(engine::split_file_number(file->name, base).value_or(INT_MAX),
+    return std::make_pair(formats::split_file_number(file->name, base).value_or(INT_MAX),
                           file->name);
   };
   std::sort(files.begin(), files.end(), [&](auto* a, auto* b) { return key(a) < key(b); });

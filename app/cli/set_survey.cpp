@@ -2,7 +2,7 @@
 
 #include "engine/checksum_io.h"
 #include "engine/set_files.h"
-#include "engine/set_format.h"
+#include "formats/set_format.h"
 #include "platform/channels.h"
 #include "platform/drive_map.h"
 #include "platform/errors.h"
@@ -26,7 +26,7 @@ std::vector<SplitFileFound> split_files_in(const std::string& folder, const std:
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(platform::host_path(folder), ec)) {
     const std::string name = entry.path().filename().string();
-    const auto number = engine::split_file_number(name, base);
+    const auto number = formats::split_file_number(name, base);
     if (!number) continue;
     std::error_code not_a_file;
     const bool regular = entry.is_regular_file(not_a_file);
@@ -39,7 +39,7 @@ std::vector<SplitFileFound> split_files_in(const std::string& folder, const std:
 }
 
 // Reads the header record of the first split file; kReadBytes never creates.
-std::optional<engine::HeaderRecord> header_of(const std::string& dos_path, std::int64_t& length) {
+std::optional<formats::HeaderRecord> header_of(const std::string& dos_path, std::int64_t& length) {
   auto& channels = platform::channels();
   channels.open(kSplitFileChannel, dos_path, platform::Access::kReadBytes);
   try {
@@ -58,7 +58,7 @@ std::optional<engine::HeaderRecord> header_of(const std::string& dos_path, std::
 SetInspection inspect_set(const std::string& first_dos_path) {
   const std::string folder = platform::dos_directory(first_dos_path);
   SetInspection set;
-  set.base = engine::join_base_name(platform::dos_file_name(first_dos_path));
+  set.base = formats::join_base_name(platform::dos_file_name(first_dos_path));
   set.found = split_files_in(folder, set.base);
 
   std::optional<std::int64_t> first_data;

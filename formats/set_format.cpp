@@ -1,4 +1,4 @@
-#include "engine/set_format.h"
+#include "formats/set_format.h"
 
 #include "formats/codepage.h"
 #include "formats/number_text.h"
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 
-namespace engine {
+namespace formats {
 
 namespace {
 
@@ -33,7 +33,7 @@ std::string_view extension_of(std::string_view name) {
 std::string record_of(std::string_view ansi_name, std::int64_t size) {
   std::string record(ansi_name);
   record += "  ";
-  record += formats::leading_space(size);
+  record += leading_space(size);
   record += '/';
   return record;
 }
@@ -99,7 +99,7 @@ std::string base_name(std::string_view name) {
 }
 
 std::string split_file_name(std::string_view base, int piece_number) {
-  return std::string(base) + "." + formats::three_digits(piece_number);
+  return std::string(base) + "." + three_digits(piece_number);
 }
 
 std::optional<int> split_file_number(std::string_view name, std::string_view base) {
@@ -112,7 +112,7 @@ std::optional<int> split_file_number(std::string_view name, std::string_view bas
     return std::nullopt;
   int number = 0;
   for (const char digit : digits) number = number * 10 + (digit - '0');
-  if (number < 1 || formats::three_digits(number) != digits) return std::nullopt;
+  if (number < 1 || three_digits(number) != digits) return std::nullopt;
   return number;
 }
 
@@ -139,8 +139,7 @@ std::optional<std::string> safe_rebuilt_name(std::string_view name) {
 
 std::string header_stored_name(std::string_view bare_name, std::int64_t size) {
   const auto fits = [&](std::string_view name) {
-    return static_cast<std::int64_t>(record_of(formats::to_ansi(name), size).size()) <=
-           kHeaderScanLimit;
+    return static_cast<std::int64_t>(record_of(to_ansi(name), size).size()) <= kHeaderScanLimit;
   };
   if (fits(bare_name)) return std::string(bare_name);
 
@@ -162,7 +161,7 @@ std::string header_stored_name(std::string_view bare_name, std::int64_t size) {
 }
 
 std::string header_record(std::string_view bare_name, std::int64_t size) {
-  return record_of(formats::to_ansi(header_stored_name(bare_name, size)), size);
+  return record_of(to_ansi(header_stored_name(bare_name, size)), size);
 }
 
 std::optional<HeaderRecord> parse_header(std::string_view first_bytes, std::int64_t file_length) {
@@ -183,7 +182,7 @@ std::optional<HeaderRecord> parse_header(std::string_view first_bytes, std::int6
   if (*size < file_length - bytes_read) return std::nullopt;
 
   HeaderRecord record;
-  record.stored_name = formats::from_ansi(std::string_view(text).substr(0, last_space - 2));
+  record.stored_name = from_ansi(std::string_view(text).substr(0, last_space - 2));
   record.size_text = text.substr(last_space);
   record.size = *size;
   record.length = bytes_read;
@@ -280,9 +279,9 @@ std::optional<std::string> rejoin_batch_target(std::string_view text) {
     if (!next_word(line, at)) continue;
     const auto target = next_word(line, at);
     if (!target || target->empty()) continue;
-    return formats::from_ansi(without_doubled_percent(*target));
+    return from_ansi(without_doubled_percent(*target));
   }
   return std::nullopt;
 }
 
-}  // namespace engine
+}  // namespace formats

@@ -1,7 +1,7 @@
 // The names a join derives: the stem it looks for, the name it may give the
 // rebuilt file, and which names belong to a set.
 
-#include "engine/set_format.h"
+#include "formats/set_format.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -9,10 +9,10 @@
 
 namespace {
 
-using engine::join_base_name;
-using engine::safe_rebuilt_name;
-using engine::split_file_name;
-using engine::split_file_number;
+using formats::join_base_name;
+using formats::safe_rebuilt_name;
+using formats::split_file_name;
+using formats::split_file_number;
 
 TEST(JoinBaseName, EndsAtTheFirstDotOrAddsOneWhenThereIsNone) {
   const struct {

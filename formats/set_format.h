@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace engine {
+namespace formats {
 
 // Longest header text a reader looks at before giving up on the "/".
 inline constexpr int kHeaderScanLimit = 255;
@@ -99,4 +99,4 @@ inline constexpr std::size_t kRejoinBatchReadLimit = 64 * 1024;
 // the 8-bit code page. nullopt when no line names a target.
 std::optional<std::string> rejoin_batch_target(std::string_view text);
 
-}  // namespace engine
+}  // namespace formats
