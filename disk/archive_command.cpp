@@ -1,6 +1,6 @@
 #include "disk/archive_command.h"
 
-#include "platform/codepage.h"
+#include "formats/codepage.h"
 #include "platform/current_dir.h"
 #include "platform/drive_map.h"
 #include "platform/errors.h"
@@ -99,7 +99,7 @@ void edit_archive_command(ui::Dialogs& dialogs) {
     // Stored cut, the command would run without its last words.
     dialogs.message_box(
         "The archive command can be at most " + std::to_string(ui::kSettingValueLimit) +
-            " characters long; this one has " + std::to_string(platform::to_ansi(answer).size()) +
+            " characters long; this one has " + std::to_string(formats::to_ansi(answer).size()) +
             ". Nothing was stored.",
         ui::style::kCritical, std::string("Archive Command"));
     shown = answer;

@@ -31,8 +31,8 @@ void write_checksum_file(platform::Channels& channels, int channel, const std::s
   }
 }
 
-std::optional<ChecksumList> load_checksum_file(platform::Channels& channels, int channel,
-                                               const std::string& path) {
+std::optional<formats::ChecksumList> load_checksum_file(platform::Channels& channels, int channel,
+                                                        const std::string& path) {
   // Only a regular file: a fifo of that name would block the open.
   if (!platform::file_exists(path)) return std::nullopt;
   StepChannels steps(channels);
@@ -52,7 +52,7 @@ std::optional<ChecksumList> load_checksum_file(platform::Channels& channels, int
     channels.close_as_written(channel);
     throw;
   }
-  return read_checksum_text(text);
+  return formats::read_checksum_text(text);
 }
 
 std::optional<std::string> unusable_checksum_file_text(const std::string& path) {
@@ -78,11 +78,12 @@ std::optional<std::string> unusable_checksum_file_text(const std::string& path) 
   return std::nullopt;
 }
 
-Sha256Digest file_digest(platform::Channels& channels, int channel, const std::string& path) {
+formats::Sha256Digest file_digest(platform::Channels& channels, int channel,
+                                  const std::string& path) {
   constexpr std::int64_t kReadSize = std::int64_t{1} << 20;
   StepChannels steps(channels);
   steps.open(channel, path, platform::Access::kReadBytes);
-  Sha256 hash;
+  formats::Sha256 hash;
   try {
     std::vector<std::byte> buffer(static_cast<std::size_t>(kReadSize));
     for (std::int64_t left = steps.length(channel); left > 0;) {

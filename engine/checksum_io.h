@@ -2,7 +2,7 @@
 // The checksum file on disk, through the channels: written whole or not at
 // all, read with a limit, and the digest of a file read in full (for `info`).
 
-#include "engine/checksum_file.h"
+#include "formats/checksum_file.h"
 #include "platform/channels.h"
 
 #include <cstdint>
@@ -24,8 +24,8 @@ void write_checksum_file(platform::Channels& channels, int channel, const std::s
 // The list in the regular file at PATH, read on CHANNEL; nullopt when there is
 // no such file or it cannot be used (unusable_checksum_file_text says why).
 // Throws platform::Error when it cannot be read.
-std::optional<ChecksumList> load_checksum_file(platform::Channels& channels, int channel,
-                                               const std::string& path);
+std::optional<formats::ChecksumList> load_checksum_file(platform::Channels& channels, int channel,
+                                                        const std::string& path);
 
 // Why what stands at PATH cannot serve as a checksum file (a folder, a fifo,
 // a link to nothing, a file over the limit); nullopt when it can, or when
@@ -33,6 +33,7 @@ std::optional<ChecksumList> load_checksum_file(platform::Channels& channels, int
 std::optional<std::string> unusable_checksum_file_text(const std::string& path);
 
 // The digest of the whole file at PATH, read on CHANNEL in large reads.
-Sha256Digest file_digest(platform::Channels& channels, int channel, const std::string& path);
+formats::Sha256Digest file_digest(platform::Channels& channels, int channel,
+                                  const std::string& path);
 
 }  // namespace engine

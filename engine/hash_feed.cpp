@@ -54,21 +54,21 @@ void HashFeed::close_split_file() {
   submit_current();
 }
 
-std::optional<Sha256Digest> HashFeed::take_split_file_digest(bool wait) {
+std::optional<formats::Sha256Digest> HashFeed::take_split_file_digest(bool wait) {
   if (wait) return wait_for(split_file_digests_);
   std::lock_guard lock(mutex_);
   if (split_file_digests_.empty()) return std::nullopt;
-  const Sha256Digest digest = split_file_digests_.front();
+  const formats::Sha256Digest digest = split_file_digests_.front();
   split_file_digests_.pop_front();
   return digest;
 }
 
-Sha256Digest HashFeed::end_split_file() {
+formats::Sha256Digest HashFeed::end_split_file() {
   close_split_file();
   return *take_split_file_digest(true);
 }
 
-Sha256Digest HashFeed::end_whole() {
+formats::Sha256Digest HashFeed::end_whole() {
   if (current_ < 0) take_free_chunk();
   chunks_[current_].ends_whole = true;
   submit_current();
@@ -96,10 +96,10 @@ void HashFeed::take_free_chunk() {
   chunk.ends_whole = false;
 }
 
-Sha256Digest HashFeed::wait_for(std::deque<Sha256Digest>& results) {
+formats::Sha256Digest HashFeed::wait_for(std::deque<formats::Sha256Digest>& results) {
   std::unique_lock lock(mutex_);
   work_done_.wait(lock, [&] { return !results.empty(); });
-  const Sha256Digest digest = results.front();
+  const formats::Sha256Digest digest = results.front();
   results.pop_front();
   return digest;
 }
@@ -115,7 +115,7 @@ void HashFeed::hash_chunks(Worker worker) {
       index = queue.front();
       queue.pop_front();
     }
-    const std::optional<Sha256Digest> digest = hash_chunk(worker, chunks_[index]);
+    const std::optional<formats::Sha256Digest> digest = hash_chunk(worker, chunks_[index]);
     {
       std::lock_guard lock(mutex_);
       if (digest)
@@ -126,15 +126,15 @@ void HashFeed::hash_chunks(Worker worker) {
   }
 }
 
-std::optional<Sha256Digest> HashFeed::hash_chunk(Worker worker, const Chunk& chunk) {
+std::optional<formats::Sha256Digest> HashFeed::hash_chunk(Worker worker, const Chunk& chunk) {
   const std::span<const std::byte> bytes(chunk.bytes.get(), chunk.length);
   if (worker == kSplitFileWorker) {
     if (hash_) split_file_hash_.add(bytes);
     if (listener_) listener_(bytes, chunk.ends_split_file);
-    if (chunk.ends_split_file) return hash_ ? split_file_hash_.finish() : Sha256Digest{};
+    if (chunk.ends_split_file) return hash_ ? split_file_hash_.finish() : formats::Sha256Digest{};
   } else {
     if (hash_ && chunk.stream == Stream::kSplitFileAndWhole) whole_hash_.add(bytes);
-    if (chunk.ends_whole) return hash_ ? whole_hash_.finish() : Sha256Digest{};
+    if (chunk.ends_whole) return hash_ ? whole_hash_.finish() : formats::Sha256Digest{};
   }
   return std::nullopt;
 }

@@ -7,7 +7,7 @@
 // current split file (header record included) and one for the whole file
 // (its data only). A chunk is free again once both have hashed it.
 
-#include "engine/sha256.h"
+#include "formats/sha256.h"
 
 #include <condition_variable>
 #include <cstddef>
@@ -59,12 +59,12 @@ class HashFeed {
   void close_split_file();
   // The digest of the oldest split file closed and not yet taken; with WAIT
   // it waits for it, without it answers nothing while it is not ready.
-  std::optional<Sha256Digest> take_split_file_digest(bool wait);
+  std::optional<formats::Sha256Digest> take_split_file_digest(bool wait);
   // Closes the current split file and waits for its digest (when every
   // earlier digest was taken).
-  Sha256Digest end_split_file();
+  formats::Sha256Digest end_split_file();
   // The digest of the whole file's data so far; the next byte starts afresh.
-  Sha256Digest end_whole();
+  formats::Sha256Digest end_whole();
 
  private:
   struct Chunk {
@@ -81,10 +81,10 @@ class HashFeed {
 
   void submit_current();
   void take_free_chunk();
-  Sha256Digest wait_for(std::deque<Sha256Digest>& results);
+  formats::Sha256Digest wait_for(std::deque<formats::Sha256Digest>& results);
   void hash_chunks(Worker worker);
   // Hashes CHUNK into the worker's hash; its digest when the chunk ends one.
-  std::optional<Sha256Digest> hash_chunk(Worker worker, const Chunk& chunk);
+  std::optional<formats::Sha256Digest> hash_chunk(Worker worker, const Chunk& chunk);
 
   std::vector<Chunk> chunks_;
   int current_ = -1;  // the chunk being filled, -1 for none
@@ -94,13 +94,13 @@ class HashFeed {
   std::condition_variable work_done_;
   std::deque<int> queued_[kWorkerCount];
   std::deque<int> free_;
-  std::deque<Sha256Digest> split_file_digests_;
-  std::deque<Sha256Digest> whole_digests_;
+  std::deque<formats::Sha256Digest> split_file_digests_;
+  std::deque<formats::Sha256Digest> whole_digests_;
   bool stopping_ = false;
 
   // Each used by its own thread only.
-  Sha256 split_file_hash_;
-  Sha256 whole_hash_;
+  formats::Sha256 split_file_hash_;
+  formats::Sha256 whole_hash_;
   Listener listener_;  // on the split file's thread
   bool hash_ = true;
   std::thread threads_[kWorkerCount];

@@ -5,21 +5,21 @@
 #include "engine/deletion_checks.h"
 #include "engine/join_checksums.h"
 #include "engine/join_guards.h"
-#include "engine/join_names.h"
 #include "engine/join_repair.h"
 #include "engine/kept_join.h"
 #include "engine/path_checks.h"
 #include "engine/rebuilt_file.h"
 #include "engine/rejoin_batch_name.h"
 #include "engine/set_check.h"
+#include "engine/set_files.h"
 #include "engine/set_folder.h"
-#include "engine/set_format.h"
+#include "formats/number_text.h"
+#include "formats/set_format.h"
 #include "platform/channels.h"
 #include "platform/drive_map.h"
 #include "platform/durable.h"
 #include "platform/file_kind.h"
 #include "platform/new_file.h"
-#include "platform/number_text.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -68,7 +68,7 @@ class Join {
   void open_split_file();
   [[noreturn]] void finish_raw_join_at_empty_split_file();
   bool retry_split_file(const std::string& text, bool delete_if_empty);
-  void check_set_before_writing(const std::optional<HeaderRecord>& header);
+  void check_set_before_writing(const std::optional<formats::HeaderRecord>& header);
   void note_raw_set_count();
   void check_rebuilt_path();
   void create_temporary_file(const platform::FileMode& final_mode);
@@ -134,7 +134,7 @@ void Join::run() {
   start();
   for (;;) {
     ++piece_number_;
-    split_path_ = platform::join_dos(split_folder_, join_split_file_name(base_, piece_number_));
+    split_path_ = platform::join_dos(split_folder_, formats::split_file_name(base_, piece_number_));
     check_free_space();
     for (;;) {
       refuse_unless_regular_file(op_, split_path_);
@@ -151,7 +151,7 @@ void Join::run() {
       }
       break;
     }
-    window_.set_status("Reading file: " + platform::leading_space(std::int64_t{piece_number_}));
+    window_.set_status("Reading file: " + formats::leading_space(std::int64_t{piece_number_}));
     if (!header_done_) open_rebuilt_file();
     copy_split_file();
     if (!raw_join_ && running_total_ == stored_size_) finish();
@@ -178,7 +178,7 @@ void Join::start() {
   }
   log("Selected file: " + form_.source_name);
   op_.dialogs().set_pointer(ui::Pointer::kArrowHourglass);
-  base_ = join_base_name(form_.source_name);
+  base_ = formats::join_base_name(form_.source_name);
   op_.set_stop_report([this] { return stop_report(); });
   if (!source_is_floppy() && continue_kept_join()) return;
   checksums_.start(op_, split_folder_, base_, source_is_floppy());    // checksum file
@@ -224,7 +224,7 @@ bool Join::continue_kept_join() {
   for (int number = 1; number < kept->next_number && all_there; ++number)
     all_there = op_.attempt([&] {
       return platform::file_exists(
-          platform::join_dos(split_folder_, join_split_file_name(base_, number)));
+          platform::join_dos(split_folder_, formats::split_file_name(base_, number)));
     });
   if (all_there) {
     op_.attempt("Deleting", kept->data_path, [&] { platform::delete_file(kept->data_path); });
@@ -280,7 +280,8 @@ std::string Join::stop_report() const {
   if (!split_files_deleted_)
     return "The split files in '" + split_folder_ + "' are kept; the unfinished file was removed.";
   return kept_data_text(
-      temp_path_, platform::join_dos(split_folder_, join_split_file_name(base_, first_remaining_)));
+      temp_path_,
+      platform::join_dos(split_folder_, formats::split_file_name(base_, first_remaining_)));
 }
 
 // Room for the bytes still to be written: the stored size less what is
@@ -290,7 +291,7 @@ void Join::check_free_space() {
   const std::string drive = request_.dest_dir.substr(0, 3);
   const std::int64_t free_space =
       op_.attempt([&] { return disk::GetDiskSpaceFree(drive, op_.dialogs(), request_.dest_dir); });
-  log("Space Free: " + platform::leading_space(free_space));
+  log("Space Free: " + formats::leading_space(free_space));
   const std::int64_t still_missing = raw_join_ ? 0 : stored_size_ - running_total_;
   if (still_missing > free_space) {
     message("Not enough disk space on drive: " + drive, ui::style::kCritical, "Error!");
@@ -308,7 +309,7 @@ void Join::open_split_file() {
   });
   log("Opened file: " + split_path_);
   data_length_ = op_.attempt([&] { return channels().length(kSplitChannel); });
-  log("Size of input file: " + platform::leading_space(data_length_));
+  log("Size of input file: " + formats::leading_space(data_length_));
 }
 
 // Closes channel 2 and deletes the split file when it exists (a missing one
@@ -352,7 +353,7 @@ bool Join::retry_split_file(const std::string& text, bool delete_if_empty) {
 // the end of a split file, with no number missing or empty before it; no
 // split file of either kind may be a fifo or a device. A set that fails
 // ends the join with nothing written or deleted.
-void Join::check_set_before_writing(const std::optional<HeaderRecord>& header) {
+void Join::check_set_before_writing(const std::optional<formats::HeaderRecord>& header) {
   if (source_is_floppy()) return;
   const SetCheck check = op_.attempt([&] {
     if (!header)
@@ -364,7 +365,7 @@ void Join::check_set_before_writing(const std::optional<HeaderRecord>& header) {
                                            header->length));
   });
   const std::string path =
-      platform::join_dos(split_folder_, join_split_file_name(base_, check.number));
+      platform::join_dos(split_folder_, formats::split_file_name(base_, check.number));
   std::string text;
   switch (check.fault) {
     case SetFault::kNone:
@@ -490,10 +491,10 @@ void Join::leave_no_partial_file() {
     platform::truncate_file(temp_path_, bytes_of_deleted_);
   } catch (const platform::Error&) {
   }
-  message(
-      kept_data_text(temp_path_, platform::join_dos(split_folder_,
-                                                    join_split_file_name(base_, first_remaining_))),
-      ui::style::kExclamation, "Warning");
+  message(kept_data_text(
+              temp_path_,
+              platform::join_dos(split_folder_, formats::split_file_name(base_, first_remaining_))),
+          ui::style::kExclamation, "Warning");
 }
 
 // The first split file: its header record names the rebuilt file (or, in a
@@ -517,7 +518,7 @@ void Join::open_rebuilt_file() {
     stored_size_ = header->size;
     checksums_.add_header(header->bytes);  // checksum file
     // A stored name that leaves nothing usable keeps the header join.
-    const auto safe = safe_rebuilt_name(header->stored_name);
+    const auto safe = formats::safe_rebuilt_name(header->stored_name);
     name = safe ? *safe : ask_rebuilt_name();
   }
   form_.output_name = name;
@@ -561,7 +562,7 @@ void Join::note_raw_set_count() {
   const SetCheck check =
       op_.attempt([&] { return check_raw_set(split_files_on_disk(split_folder_, base_, {})); });
   // One that cannot be read is taken at its word.
-  const int reach = rejoin_batch_reach(split_folder_, base_).value_or(kHighestSetNumber);
+  const int reach = rejoin_batch_reach(split_folder_, base_).value_or(formats::kHighestSetNumber);
   op_.note("The batch file '" + batch +
            "' lies beside this raw set: " + raw_set_count_text(base_, check.number, reach) + ".");
 }
@@ -574,7 +575,7 @@ std::string Join::ask_rebuilt_name() {
   for (;;) {
     const std::string answer =
         op_.dialogs().input_box("Enter the original filename: ", "Original Filename", offered);
-    if (auto safe = safe_rebuilt_name(answer)) return *safe;
+    if (auto safe = formats::safe_rebuilt_name(answer)) return *safe;
   }
 }
 
@@ -613,7 +614,7 @@ void Join::copy_split_file() {
   if (auto mismatch = checksums_.end_split_file(op_, split_path_))  // checksum file
     stop_at_checksum_mismatch(*mismatch);
   header_done_ = true;
-  log("size of running total: " + platform::leading_space(running_total_));
+  log("size of running total: " + formats::leading_space(running_total_));
   log("Orig file size: " + size_text_);
 }
 
@@ -718,7 +719,7 @@ void Join::stop_at_checksum_mismatch(const ChecksumMismatch& mismatch) {
 void Join::delete_split_files_kept_for_checks() {
   const std::string last = split_path_;
   for (int number = 1; number < piece_number_ && may_delete_split_files(); ++number) {
-    split_path_ = platform::join_dos(split_folder_, join_split_file_name(base_, number));
+    split_path_ = platform::join_dos(split_folder_, formats::split_file_name(base_, number));
     if (op_.attempt([&] { return platform::file_exists(split_path_); })) delete_joined_split_file();
   }
   split_path_ = last;

@@ -1,6 +1,7 @@
 #include "engine/join_checksums.h"
 
 #include "engine/checksum_io.h"
+#include "engine/set_files.h"
 #include "platform/drive_map.h"
 
 #include <span>
@@ -11,13 +12,13 @@ namespace {
 
 constexpr int kChecksumChannel = 3;
 
-const char* verdict_text(ChecksumVerdict verdict) {
+const char* verdict_text(formats::ChecksumVerdict verdict) {
   switch (verdict) {
-    case ChecksumVerdict::kMatches:
+    case formats::ChecksumVerdict::kMatches:
       return "matches";
-    case ChecksumVerdict::kDiffers:
+    case formats::ChecksumVerdict::kDiffers:
       return "does not match";
-    case ChecksumVerdict::kNotListed:
+    case formats::ChecksumVerdict::kNotListed:
       break;
   }
   return "not listed";
@@ -82,15 +83,15 @@ std::optional<ChecksumMismatch> JoinChecksums::end_rebuilt_file(Operation& op,
 }
 
 std::optional<ChecksumMismatch> JoinChecksums::check(Operation& op, const std::string& path,
-                                                     const Sha256Digest& digest,
+                                                     const formats::Sha256Digest& digest,
                                                      bool must_be_listed) {
   const std::string name = platform::dos_file_name(path);
-  const ChecksumVerdict verdict = check_digest(*list_, name, digest);
-  op.log("Checksum of " + name + ": " + hex_text(digest) + " " + verdict_text(verdict));
+  const formats::ChecksumVerdict verdict = formats::check_digest(*list_, name, digest);
+  op.log("Checksum of " + name + ": " + formats::hex_text(digest) + " " + verdict_text(verdict));
   const std::string where = " in '" + list_path_ + "'.";
-  if (verdict == ChecksumVerdict::kDiffers)
+  if (verdict == formats::ChecksumVerdict::kDiffers)
     return ChecksumMismatch{path, "The file '" + path + "' does not match its checksum" + where};
-  if (verdict == ChecksumVerdict::kNotListed && must_be_listed)
+  if (verdict == formats::ChecksumVerdict::kNotListed && must_be_listed)
     return ChecksumMismatch{path, "The file '" + path + "' has no checksum" + where};
   return std::nullopt;
 }

@@ -7,9 +7,9 @@
 // when the last disk is in the drive. Without a checksum file a join runs as
 // it always has.
 
-#include "engine/checksum_file.h"
 #include "engine/hash_feed.h"
 #include "engine/operation.h"
+#include "formats/checksum_file.h"
 
 #include <memory>
 #include <optional>
@@ -48,7 +48,7 @@ class JoinChecksums {
 
  private:
   std::optional<ChecksumMismatch> check(Operation& op, const std::string& path,
-                                        const Sha256Digest& digest, bool must_be_listed);
+                                        const formats::Sha256Digest& digest, bool must_be_listed);
   // Takes the digests ready (with WAIT, every one still to come), in order,
   // and checks each while the list is at hand: the first mismatch.
   std::optional<ChecksumMismatch> take_digests(Operation& op, bool wait);
@@ -56,11 +56,11 @@ class JoinChecksums {
   std::string folder_;
   std::string base_;
   std::string list_path_;
-  std::optional<ChecksumList> list_;
+  std::optional<formats::ChecksumList> list_;
   bool waiting_for_last_disk_ = false;
   std::unique_ptr<HashFeed> feed_;
-  std::vector<std::string> ended_;                          // split files read, in order
-  std::vector<std::pair<std::string, Sha256Digest>> read_;  // those whose digest is known
+  std::vector<std::string> ended_;                                   // split files read, in order
+  std::vector<std::pair<std::string, formats::Sha256Digest>> read_;  // those whose digest is known
 };
 
 }  // namespace engine

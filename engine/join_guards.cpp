@@ -1,8 +1,8 @@
 #include "engine/join_guards.h"
 
 #include "disk/erase_guard.h"
-#include "engine/join_names.h"
 #include "engine/set_folder.h"
+#include "formats/set_format.h"
 #include "platform/channels.h"
 #include "platform/current_dir.h"
 #include "platform/drive_map.h"
@@ -41,14 +41,15 @@ bool same_folder(std::string_view a, std::string_view b) {
 bool rebuilt_file_is_split_file(std::string_view rebuilt_path, std::string_view base,
                                 std::string_view split_folder) {
   const std::string name = platform::dos_file_name(rebuilt_path);
-  if (is_split_file_name_of(name, base) &&
+  if (formats::split_file_number(name, base).has_value() &&
       same_folder(platform::dos_directory(rebuilt_path), split_folder))
     return true;
   if (!platform::file_exists(rebuilt_path)) return false;
   // Every number the listing shows, those beyond 999 too.
   const std::string folder(split_folder);
   for (const int number : split_numbers_to_probe(folder, base, std::numeric_limits<int>::max())) {
-    const std::string split_file = platform::join_dos(folder, join_split_file_name(base, number));
+    const std::string split_file =
+        platform::join_dos(folder, formats::split_file_name(base, number));
     if (platform::file_exists(split_file) && platform::same_file(rebuilt_path, split_file))
       return true;
   }

@@ -1,7 +1,7 @@
 #include "engine/join_repair.h"
 
-#include "engine/join_names.h"
 #include "engine/set_repair.h"
+#include "formats/set_format.h"
 #include "platform/channels.h"
 #include "platform/drive_map.h"
 
@@ -34,7 +34,7 @@ void JoinRepair::start(Operation& op, const std::string& folder, const std::stri
     try {
       rebuild_recovery_set(folder, *check,
                            [&](const RecoveryFileCheck& file, std::vector<std::byte> content) {
-                             const auto number = split_file_number(file.name, base);
+                             const auto number = formats::split_file_number(file.name, base);
                              if (!number) return;  // not a file the join reads
                              rebuilt_.emplace(*number, platform::MemoryFile(content));
                              names_[*number] = file.name;

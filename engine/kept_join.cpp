@@ -1,6 +1,6 @@
 #include "engine/kept_join.h"
 
-#include "engine/join_names.h"
+#include "formats/set_format.h"
 #include "platform/drive_map.h"
 #include "platform/durable.h"
 #include "platform/errors.h"
@@ -142,7 +142,7 @@ bool same_dos_folder(std::string_view a, std::string_view b) {
 }
 
 std::string kept_join_text(const KeptJoin& kept) {
-  const std::string last = join_split_file_name(kept.base, kept.next_number - 1);
+  const std::string last = formats::split_file_name(kept.base, kept.next_number - 1);
   return "'" + kept.data_path + "' holds the data of the split files up to '" +
          platform::join_dos(kept.split_folder, last) + "' (" + std::to_string(kept.data_bytes) +
          " bytes), which a join of '" + kept.rebuilt_name + "' deleted before it finished.";

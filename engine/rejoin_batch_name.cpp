@@ -1,12 +1,12 @@
 #include "engine/rejoin_batch_name.h"
 
-#include "engine/join_names.h"
-#include "engine/set_format.h"
-#include "platform/codepage.h"
-#include "platform/drive_map.h"
+#include "engine/set_files.h"
+#include "formats/codepage.h"
+#include "formats/set_format.h"
 #include "platform/errors.h"
+#include "platform/file_peek.h"
 
-#include <fstream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,8 +14,6 @@ namespace engine {
 
 namespace {
 
-// A rejoin batch file is a few lines; anything far larger is not one.
-constexpr std::size_t kMostBytesRead = 64 * 1024;
 constexpr std::string_view kCopyCommand = "copy /b ";
 
 // Takes the next word of LINE from AT: a quoted one up to its closing
@@ -50,16 +48,14 @@ std::string without_doubled_percent(std::string_view text) {
 // file is not there or cannot be read.
 std::optional<std::vector<std::vector<std::string>>> copy_lines(std::string_view folder,
                                                                 std::string_view base) {
-  std::ifstream in;
+  // Read through the platform: a link at the name is not followed.
+  std::string text(formats::kRejoinBatchReadLimit, '\0');
   try {
-    in.open(platform::host_path(batch_file_path(folder, base)), std::ios::binary);
+    text.resize(platform::read_file_part(batch_file_path(folder, base), 0,
+                                         std::as_writable_bytes(std::span(text))));
   } catch (const platform::Error&) {
     return std::nullopt;
   }
-  if (!in) return std::nullopt;
-  std::string text(kMostBytesRead, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(in.gcount()));
 
   std::vector<std::vector<std::string>> lines;
   std::size_t line_start = 0;
@@ -73,7 +69,7 @@ std::optional<std::vector<std::vector<std::string>>> copy_lines(std::string_view
     std::vector<std::string> words;
     std::size_t at = kCopyCommand.size();
     while (const auto word = next_word(line, at))
-      words.push_back(platform::from_ansi(without_doubled_percent(*word)));
+      words.push_back(formats::from_ansi(without_doubled_percent(*word)));
     lines.push_back(std::move(words));
   }
   return lines;
@@ -107,15 +103,15 @@ std::optional<int> rejoin_batch_reach(std::string_view folder, std::string_view 
 }
 
 std::string raw_set_count_text(std::string_view base, int last, int reach) {
-  std::string text = last == 1 ? "1 split file was found, " + join_split_file_name(base, 1)
+  std::string text = last == 1 ? "1 split file was found, " + formats::split_file_name(base, 1)
                                : std::to_string(last) + " split files were found, numbered from " +
-                                     join_split_file_name(base, 1) + " to " +
-                                     join_split_file_name(base, last) + " without a gap";
+                                     formats::split_file_name(base, 1) + " to " +
+                                     formats::split_file_name(base, last) + " without a gap";
   if (reach >= last) return text;
   text += "; the batch file " + std::string(base) + ".bat";
   if (reach == 0) return text + " copies none of them: running it rebuilds nothing of the set";
-  return text + " copies only " + join_split_file_name(base, 1) + " to " +
-         join_split_file_name(base, reach) + ": running it rebuilds a short file";
+  return text + " copies only " + formats::split_file_name(base, 1) + " to " +
+         formats::split_file_name(base, reach) + ": running it rebuilds a short file";
 }
 
 }  // namespace engine

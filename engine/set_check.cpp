@@ -1,7 +1,7 @@
 #include "engine/set_check.h"
 
-#include "engine/join_names.h"
 #include "engine/set_folder.h"
+#include "formats/set_format.h"
 #include "platform/drive_map.h"
 #include "platform/file_kind.h"
 
@@ -32,7 +32,7 @@ SetCheck check_header_set(std::int64_t stored_size, const SplitFileLookup& look)
 
 SetCheck check_raw_set(const SplitFileLookup& look) {
   std::int64_t total = 0;
-  for (int number = 1; number <= kHighestSetNumber + 1; ++number) {
+  for (int number = 1; number <= formats::kHighestSetNumber + 1; ++number) {
     const SplitFileState file = look(number);
     if (file.kind == SplitFileState::Kind::kNotRegular)
       return {SetFault::kNotRegular, number, total};
@@ -43,13 +43,13 @@ SetCheck check_raw_set(const SplitFileLookup& look) {
     if (ends_here) return {SetFault::kNone, number - 1, total};
     total += file.data_bytes;
   }
-  return {SetFault::kNone, kHighestSetNumber + 1, total};
+  return {SetFault::kNone, formats::kHighestSetNumber + 1, total};
 }
 
 SplitFileLookup split_files_on_disk(std::string folder, std::string base,
                                     std::optional<std::int64_t> first_data_bytes) {
   return [folder = std::move(folder), base = std::move(base), first_data_bytes](int number) {
-    const std::string path = platform::join_dos(folder, join_split_file_name(base, number));
+    const std::string path = platform::join_dos(folder, formats::split_file_name(base, number));
     switch (platform::file_kind(path)) {
       case platform::FileKind::kMissing:
       case platform::FileKind::kDanglingLink:
@@ -73,7 +73,7 @@ SplitFileLookup split_files_on_disk(std::string folder, std::string base,
 bool later_split_file_exists(const std::string& folder, const std::string& base, int number) {
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(platform::host_path(folder), ec)) {
-    const auto found = split_file_number(entry.path().filename().string(), base);
+    const auto found = formats::split_file_number(entry.path().filename().string(), base);
     if (found && *found > number) return true;
   }
   return false;

@@ -4,16 +4,14 @@
 // for an old set and the join's guard. One listing is far cheaper than
 // probing each of the 999 names when few of them exist.
 
+#include "formats/set_format.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace engine {
-
-// The highest number a split gives a split file; a split plans no more, and
-// a set's names are looked for up to it.
-inline constexpr int kHighestSetNumber = 999;
 
 // The numbers of the split files of BASE that one listing of FOLDER shows
 // (names as split_file_number reads them), in order; nullopt when the

@@ -1,10 +1,10 @@
 #include "engine/set_repair.h"
 
-#include "engine/join_names.h"
 #include "engine/rebuilt_file.h"
 #include "engine/step_channels.h"
 #include "formats/par2_packets.h"
 #include "formats/par2_recovery.h"
+#include "formats/set_format.h"
 #include "platform/channels.h"
 #include "platform/drive_map.h"
 #include "platform/errors.h"
@@ -189,7 +189,7 @@ std::optional<RecoverySetCheck> check_recovery_set(const std::string& folder,
     file.name = description->name;
     file.length = description->length;
     file.md5 = description->md5;
-    file.split_file = split_file_number(file.name, base).has_value();
+    file.split_file = formats::split_file_number(file.name, base).has_value();
     file.slice_ok.assign(checksums->slices.size(), false);
     total_slices += checksums->slices.size();
     // The name is looked up among the folder's names, never opened as a path.

@@ -4,8 +4,8 @@
 #include "disk/disk_services.h"
 #include "engine/data_copy.h"
 #include "engine/path_checks.h"
+#include "engine/set_files.h"
 #include "engine/set_folder.h"
-#include "engine/set_format.h"
 #include "engine/split_checksums.h"
 #include "engine/split_disks.h"
 #include "engine/split_guards.h"
@@ -14,15 +14,16 @@
 #include "engine/split_room.h"
 #include "engine/split_size.h"
 #include "engine/split_source_check.h"
+#include "formats/codepage.h"
+#include "formats/number_text.h"
+#include "formats/set_format.h"
 #include "parvix_version.h"
 #include "platform/channels.h"
-#include "platform/codepage.h"
 #include "platform/current_dir.h"
 #include "platform/drive_map.h"
 #include "platform/durable.h"
 #include "platform/file_identity.h"
 #include "platform/new_file.h"
-#include "platform/number_text.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -42,8 +43,8 @@ constexpr int kArchiveProbeChannel = 7;
 
 constexpr int kQuestionStyle = ui::style::kYesNo | ui::style::kQuestion;
 
-using platform::grouped;
-using platform::leading_space;
+using formats::grouped;
+using formats::leading_space;
 
 // One split, from the press of "&Go!" to its normal end.
 class SplitRun {
@@ -89,7 +90,7 @@ class SplitRun {
     raw_ = request_.raw_split;
     if (request_.checksum_file) checksums_.emplace();  // checksum file
     op_.dialogs().set_pointer(ui::Pointer::kArrowHourglass);
-    base_ = base_name(source_name_);
+    base_ = formats::base_name(source_name_);
     op_.log("Filename = " + source_name_);
 
     if (static_cast<double>(source_size_) < split_size_) {
@@ -98,7 +99,7 @@ class SplitRun {
     }
     planned_ =
         planned_split_files(source_size_, header_allowance(source_name_, base_), split_size_);
-    if (planned_ > kHighestSetNumber) refuse("Cannot create more than 999 split files.");
+    if (planned_ > formats::kHighestSetNumber) refuse("Cannot create more than 999 split files.");
     settle_recovery();
 
     if (raw_) refuse_unwritable_batch_name(op_, source_name_);
@@ -141,7 +142,7 @@ class SplitRun {
       PlannedSplitFile file;
       file.name = platform::dos_file_name(
           split_file_path(request_.dest_dir, base_, static_cast<int>(piece)));
-      if (!raw_ && piece == 1) file.header = header_record(source_name_, source_size_);
+      if (!raw_ && piece == 1) file.header = formats::header_record(source_name_, source_size_);
       file.length = static_cast<std::int64_t>(file.header.size()) + data_length;
       file.source_offset = offset;
       files.push_back(std::move(file));
@@ -236,7 +237,7 @@ class SplitRun {
   }
 
   std::int64_t header_length() const {
-    return static_cast<std::int64_t>(header_record(source_name_, source_size_).size());
+    return static_cast<std::int64_t>(formats::header_record(source_name_, source_size_).size());
   }
 
   // "Replace them?" for an old set on the disk in the drive (in the
@@ -249,11 +250,11 @@ class SplitRun {
   // The header record; a name too long for it is stored shortened, and the
   // log and the notice say so.
   void write_header(const std::string& split_path) {
-    const std::string stored = header_stored_name(source_name_, source_size_);
+    const std::string stored = formats::header_stored_name(source_name_, source_size_);
     if (stored != source_name_)
       op_.note("The name stored in '" + split_path + "' was shortened to '" + stored +
                "' to fit its header record.");
-    const std::string record = header_record(source_name_, source_size_);
+    const std::string record = formats::header_record(source_name_, source_size_);
     op_.attempt([&] { channels_.write(kSplitChannel, std::as_bytes(std::span(record))); });
     if (HashFeed* const hashes = feed())
       hashes->add(std::as_bytes(std::span(record)), HashFeed::Stream::kSplitFileOnly);
@@ -341,8 +342,9 @@ class SplitRun {
   void write_batch_file(const std::string& destination, std::int64_t created) {
     const std::string path = batch_file_path(destination, base_);
     op_.attempt([&] { channels_.open(kBatchChannel, path, platform::Access::kNewFile); });
-    for (const auto& line : rejoin_batch_lines(base_, source_name_, static_cast<int>(created)))
-      op_.attempt([&] { channels_.write_line(kBatchChannel, platform::to_ansi(line)); });
+    for (const auto& line :
+         formats::rejoin_batch_lines(base_, source_name_, static_cast<int>(created)))
+      op_.attempt([&] { channels_.write_line(kBatchChannel, formats::to_ansi(line)); });
     op_.attempt([&] { channels_.close(kBatchChannel); });
   }
 

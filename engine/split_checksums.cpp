@@ -1,10 +1,10 @@
 #include "engine/split_checksums.h"
 
 #include "engine/checksum_io.h"
-#include "engine/join_names.h"
-#include "engine/set_format.h"
+#include "engine/set_files.h"
 #include "engine/split_guards.h"
-#include "platform/codepage.h"
+#include "formats/codepage.h"
+#include "formats/set_format.h"
 #include "platform/drive_map.h"
 
 #include <span>
@@ -29,21 +29,21 @@ void SplitChecksums::take_digests(Operation& op, bool wait) {
   while (lines_.size() < names_.size()) {
     const auto digest = feed_.take_split_file_digest(wait);
     if (!digest) return;
-    lines_.push_back(ChecksumLine{names_[lines_.size()], *digest});
-    op.log("Checksum of " + lines_.back().name + ": " + hex_text(lines_.back().digest));
+    lines_.push_back(formats::ChecksumLine{names_[lines_.size()], *digest});
+    op.log("Checksum of " + lines_.back().name + ": " + formats::hex_text(lines_.back().digest));
   }
 }
 
 void SplitChecksums::write(Operation& op, const std::string& destination, const std::string& base,
                            const std::string& original_name) {
   take_digests(op, true);
-  std::vector<ChecksumLine> lines = lines_;
-  lines.push_back(ChecksumLine{original_name, feed_.end_whole()});
-  op.log("Checksum of " + original_name + ": " + hex_text(lines.back().digest));
+  std::vector<formats::ChecksumLine> lines = lines_;
+  lines.push_back(formats::ChecksumLine{original_name, feed_.end_whole()});
+  op.log("Checksum of " + original_name + ": " + formats::hex_text(lines.back().digest));
   const std::string path = checksum_file_path(destination, base);
   op.log("Writing checksum file: " + path);
   op.attempt("Writing", path, [&] {
-    write_checksum_file(op.channels(), kChecksumChannel, path, checksum_file_text(lines));
+    write_checksum_file(op.channels(), kChecksumChannel, path, formats::checksum_file_text(lines));
   });
 }
 
@@ -51,11 +51,11 @@ std::string rebuilt_name_of_set(const std::string& source_name, std::int64_t sou
                                 bool raw) {
   if (raw) return source_name;
   // The stored name is the record up to the gap and the size: "name  ####/".
-  const std::string record = header_record(source_name, source_size);
+  const std::string record = formats::header_record(source_name, source_size);
   const std::size_t last_space = record.rfind(' ');
   const std::string stored =
-      platform::from_ansi(std::string_view(record).substr(0, last_space >= 2 ? last_space - 2 : 0));
-  return safe_rebuilt_name(stored).value_or(source_name);
+      formats::from_ansi(std::string_view(record).substr(0, last_space >= 2 ? last_space - 2 : 0));
+  return formats::safe_rebuilt_name(stored).value_or(source_name);
 }
 
 void remove_old_checksum_file(Operation& op, const std::string& destination,

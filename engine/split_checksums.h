@@ -5,9 +5,9 @@
 // files at the end. On a floppy set that is the last disk, the one in the
 // drive when every digest is known.
 
-#include "engine/checksum_file.h"
 #include "engine/hash_feed.h"
 #include "engine/operation.h"
+#include "formats/checksum_file.h"
 
 #include <string>
 #include <string_view>
@@ -37,8 +37,8 @@ class SplitChecksums {
   void take_digests(Operation& op, bool wait);
 
   HashFeed feed_;
-  std::vector<std::string> names_;   // of the split files ended, in order
-  std::vector<ChecksumLine> lines_;  // those whose digest is known
+  std::vector<std::string> names_;            // of the split files ended, in order
+  std::vector<formats::ChecksumLine> lines_;  // those whose digest is known
 };
 
 // The name a join gives the rebuilt file of a set made from SOURCE_NAME: the

@@ -1,9 +1,10 @@
 #include "engine/split_disks.h"
 
-#include "engine/checksum_file.h"
+#include "engine/set_files.h"
 #include "engine/set_folder.h"
-#include "engine/set_format.h"
 #include "engine/split_guards.h"
+#include "formats/checksum_file.h"
+#include "formats/set_format.h"
 #include "platform/channels.h"
 
 #include <algorithm>
@@ -14,7 +15,8 @@ OldSetRecord OldSetRecord::find(const std::string& destination, const std::strin
                                 const std::vector<platform::FileIdentity>& own) {
   OldSetRecord record;
   // One listing says which names to look at closely.
-  const std::vector<int> pieces = split_numbers_to_probe(destination, base, kHighestSetNumber);
+  const std::vector<int> pieces =
+      split_numbers_to_probe(destination, base, formats::kHighestSetNumber);
   const auto exists = [&](int piece) {
     return platform::file_exists(split_file_path(destination, base, piece));
   };

@@ -2,8 +2,9 @@
 
 #include "engine/checksum_io.h"
 #include "engine/path_checks.h"
+#include "engine/set_files.h"
 #include "engine/set_folder.h"
-#include "engine/set_format.h"
+#include "formats/set_format.h"
 #include "platform/channels.h"
 #include "platform/drive_map.h"
 #include "platform/folder_names.h"
@@ -45,7 +46,7 @@ bool is_our_batch_file(Operation& operation, const std::string& path) {
     return false;
   }
   auto& channels = operation.channels();
-  std::string start(rejoin_batch_start_length(), '\0');
+  std::string start(formats::rejoin_batch_start_length(), '\0');
   try {
     channels.open(kBatchChannel, path, platform::Access::kReadBytes);
     const bool long_enough =
@@ -53,7 +54,7 @@ bool is_our_batch_file(Operation& operation, const std::string& path) {
     if (long_enough)
       channels.read(kBatchChannel, std::as_writable_bytes(std::span(start.data(), start.size())));
     channels.close(kBatchChannel);
-    return long_enough && is_rejoin_batch_start(start);
+    return long_enough && formats::is_rejoin_batch_start(start);
   } catch (const platform::Error&) {
     try {
       platform::channels().close(kBatchChannel);
@@ -104,7 +105,7 @@ bool is_our_checksum_file(Operation& operation, const std::string& path, const s
   if (entry_kind(path) != platform::PathEntry::Kind::kRegular) return false;
   try {
     const auto list = load_checksum_file(operation.channels(), kBatchChannel, path);
-    return list && !list->digests_for(split_file_name(base, 1)).empty();
+    return list && !list->digests_for(formats::split_file_name(base, 1)).empty();
   } catch (const platform::Error&) {
     return false;
   }
@@ -136,7 +137,7 @@ void refuse_deleting_linked_source(Operation& operation, const std::string& sour
 }
 
 void refuse_unwritable_batch_name(Operation& operation, const std::string& source_name) {
-  if (fits_batch_file(source_name)) return;
+  if (formats::fits_batch_file(source_name)) return;
   refuse(operation, "The name '" + source_name + "' cannot be written into a rejoin batch file.");
 }
 
@@ -158,7 +159,7 @@ void remove_stale_files(Operation& operation, const std::string& destination,
                         const std::string& base, std::int64_t created, bool raw,
                         const std::string& source_path,
                         const std::function<bool(const std::string&)>& asked_about) {
-  for (const int piece : split_numbers_to_probe(destination, base, kHighestSetNumber))
+  for (const int piece : split_numbers_to_probe(destination, base, formats::kHighestSetNumber))
     if (piece > created)
       remove_if_stale(operation, split_file_path(destination, base, piece), source_path,
                       asked_about);

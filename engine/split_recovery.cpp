@@ -1,8 +1,8 @@
 #include "engine/split_recovery.h"
 
+#include "formats/number_text.h"
 #include "formats/par2_packets.h"
 #include "platform/file_peek.h"
-#include "platform/number_text.h"
 
 #include <algorithm>
 #include <span>

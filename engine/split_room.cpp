@@ -2,8 +2,8 @@
 
 #include "disk/disk_services.h"
 #include "disk/erase_guard.h"
+#include "formats/number_text.h"
 #include "platform/channels.h"
-#include "platform/number_text.h"
 
 #include <cstdint>
 #include <optional>
@@ -55,7 +55,7 @@ void wait_for_room(Operation& operation, const RoomRequest& request) {
     const std::int64_t free_space = operation.attempt("Reading the free space of", drive, [&] {
       return disk::GetDiskSpaceFree(drive, dialogs, destination);
     });
-    operation.log("Space free = " + platform::leading_space(free_space));
+    operation.log("Space free = " + formats::leading_space(free_space));
     if (!(request.needed > static_cast<double>(free_space))) return;
 
     if (erased) {

@@ -1,7 +1,7 @@
 #include "engine/split_source_check.h"
 
+#include "formats/number_text.h"
 #include "platform/channels.h"
-#include "platform/number_text.h"
 
 namespace engine {
 
@@ -24,8 +24,8 @@ std::string fault_of(const WrittenSplitFile& file) {
     return "Split file '" + file.path + "' cannot be read";
   }
   if (length == file.bytes) return {};
-  return "Split file '" + file.path + "' holds " + platform::grouped(length) + " bytes, not " +
-         platform::grouped(file.bytes);
+  return "Split file '" + file.path + "' holds " + formats::grouped(length) + " bytes, not " +
+         formats::grouped(file.bytes);
 }
 
 }  // namespace

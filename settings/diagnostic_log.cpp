@@ -1,7 +1,7 @@
 #include "settings/diagnostic_log.h"
 
+#include "formats/codepage.h"
 #include "platform/channels.h"
-#include "platform/codepage.h"
 #include "platform/errors.h"
 
 namespace ui {
@@ -22,7 +22,7 @@ bool DiagnosticLog::is_open() const {
 void DiagnosticLog::write_line(std::string_view text) {
   auto& channels = platform::channels();
   try {
-    channels.write_line(kLogChannel, platform::to_ansi(text));
+    channels.write_line(kLogChannel, formats::to_ansi(text));
     channels.flush(kLogChannel);
   } catch (platform::Error& error) {
     // The log names itself: the box of a failed log line says which file.

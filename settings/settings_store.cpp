@@ -1,6 +1,6 @@
 #include "settings/settings_store.h"
 
-#include "platform/codepage.h"
+#include "formats/codepage.h"
 #include "platform/drive_map.h"
 #include "platform/errors.h"
 #include "platform/new_file.h"
@@ -159,7 +159,7 @@ void replace_file(const fs::path& target, const std::string& bytes) {
 std::string first_bytes(const std::string& value, std::size_t limit) {
   if (value.size() <= limit) return value;
   std::size_t cut = limit;
-  if (platform::from_ansi(value) == value)
+  if (formats::from_ansi(value) == value)
     while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80) --cut;
   return value.substr(0, cut);
 }
@@ -172,10 +172,9 @@ std::string get_setting(const std::string& section, const std::string& key,
   if (!path) return "";
   const FileText text = read_file(*path);
   if (text.state != FileText::State::kRead) return "";
-  const auto value =
-      ini::read_value(text.bytes, platform::to_ansi(section), platform::to_ansi(key));
+  const auto value = ini::read_value(text.bytes, formats::to_ansi(section), formats::to_ansi(key));
   if (!value) return "";
-  return platform::from_ansi(first_bytes(*value, kValueLimit));
+  return formats::from_ansi(first_bytes(*value, kValueLimit));
 }
 
 void put_setting(const std::string& section, const std::string& key, const std::string& value,
@@ -187,14 +186,14 @@ void put_setting(const std::string& section, const std::string& key, const std::
   const FileText text = read_file(target);
   // Writing a file that could not be read would lose everything else in it.
   if (text.state == FileText::State::kUnreadable) return;
-  const std::string updated = ini::write_value(text.bytes, platform::to_ansi(section),
-                                               platform::to_ansi(key), platform::to_ansi(value));
+  const std::string updated = ini::write_value(text.bytes, formats::to_ansi(section),
+                                               formats::to_ansi(key), formats::to_ansi(value));
   if (text.state == FileText::State::kRead && updated == text.bytes) return;
   replace_file(target, updated);
 }
 
 bool fits_setting(const std::string& value) {
-  return platform::to_ansi(value).size() <= kValueLimit;
+  return formats::to_ansi(value).size() <= kValueLimit;
 }
 
 bool flag_is_on(const std::string& value) {

@@ -1,11 +1,11 @@
 // Form1's list handlers: the drive changes with their fall-back to "c:\",
 // the source directory change and the file selection.
 
+#include "formats/number_text.h"
 #include "platform/channels.h"
 #include "platform/current_dir.h"
 #include "platform/drive_map.h"
 #include "platform/errors.h"
-#include "platform/number_text.h"
 #include "window/directory_list.h"
 #include "window/drive_list.h"
 #include "window/file_list.h"
@@ -133,7 +133,7 @@ void Form1::file_clicked() {
   form_.source_path = platform::join_dos(c_.File1->directory(), name);
   try {
     const std::int64_t length = platform::file_length(form_.source_path);
-    c_.Label4->setText(QString::fromStdString(platform::grouped(length)));
+    c_.Label4->setText(QString::fromStdString(formats::grouped(length)));
   } catch (const platform::Error&) {
     // Removed after the list was read: nothing is selected any more.
     c_.Label4->clear();

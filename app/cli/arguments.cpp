@@ -2,9 +2,9 @@
 
 #include "app/cli/exit_status.h"
 #include "app/cli/terminal.h"
+#include "formats/number_text.h"
 #include "parvix_version.h"
 #include "platform/drive_map.h"
-#include "platform/number_text.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -60,7 +60,7 @@ std::optional<std::string> first_split_file_of(const std::string& split_file) {
       !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return std::nullopt;
   const int number = std::stoi(digits);
-  if (number < 1 || platform::three_digits(number) != digits) return std::nullopt;
+  if (number < 1 || formats::three_digits(number) != digits) return std::nullopt;
   return split_file.substr(0, split_file.size() - digits.size()) + "001";
 }
 

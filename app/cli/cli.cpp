@@ -6,8 +6,8 @@
 #include "app/cli/info_command.h"
 #include "app/cli/repair_command.h"
 #include "app/cli/terminal.h"
-#include "engine/join_names.h"
 #include "engine/kept_join.h"
+#include "formats/set_format.h"
 #include "parvix_version.h"
 #include "platform/drive_map.h"
 #include "platform/errors.h"
@@ -30,7 +30,7 @@ bool kept_join_waits(const CliRequest& request) {
     const std::string file = dos_path_for(request.file);
     const std::string destination = request.to ? dos_path_for(*request.to) : dos_working_folder();
     const auto kept = engine::read_kept_record(
-        destination, engine::join_base_name(platform::dos_file_name(file)));
+        destination, formats::join_base_name(platform::dos_file_name(file)));
     return kept && engine::same_dos_folder(kept->split_folder, platform::dos_directory(file));
   } catch (const UsageError&) {
     return false;
@@ -43,7 +43,7 @@ bool kept_join_waits(const CliRequest& request) {
 // join rebuilds a missing first split file from it.
 bool recovery_data_beside(const CliRequest& request) {
   const std::filesystem::path file(request.file);
-  const std::string base = engine::join_base_name(file.filename().string());
+  const std::string base = formats::join_base_name(file.filename().string());
   std::error_code ec;
   return std::filesystem::is_regular_file(file.parent_path() / (base + ".par2"), ec);
 }

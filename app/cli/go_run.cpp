@@ -3,7 +3,7 @@
 #include "app/cli/exit_status.h"
 #include "app/cli/terminal_dialogs.h"
 #include "engine/go_command.h"
-#include "platform/codepage.h"
+#include "formats/codepage.h"
 #include "platform/drive_map.h"
 #include "platform/errors.h"
 #include "platform/stop_signals.h"
@@ -38,7 +38,7 @@ ui::RunRequest run_request_of(const CliRequest& request) {
 
   run.split = request.command == Command::kSplit;
   run.join = !run.split;
-  if (run.split && !request.raw && !platform::is_utf8(run.selected_file)) {
+  if (run.split && !request.raw && !formats::is_utf8(run.selected_file)) {
     // The header record stores the name in the code page, read back as
     // UTF-8 or Windows-1252: other bytes would come back as other bytes.
     throw NameNotStorable("cannot split '" + request.file +

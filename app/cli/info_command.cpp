@@ -4,9 +4,10 @@
 #include "app/cli/exit_status.h"
 #include "app/cli/set_survey.h"
 #include "engine/checksum_io.h"
-#include "engine/join_names.h"
 #include "engine/rejoin_batch_name.h"
+#include "engine/set_files.h"
 #include "engine/set_repair.h"
+#include "formats/set_format.h"
 #include "platform/drive_map.h"
 
 #include <algorithm>
@@ -43,7 +44,7 @@ SetVerdict incomplete(std::string why) {
 
 SetVerdict verdict_on(const SetInspection& set) {
   const engine::SetCheck& check = set.check;
-  const std::string name = engine::join_split_file_name(set.base, check.number);
+  const std::string name = formats::split_file_name(set.base, check.number);
   switch (check.fault) {
     case engine::SetFault::kMissing:
       // Beyond the highest split file there: the set is cut short.
@@ -69,10 +70,10 @@ SetVerdict verdict_on(const SetInspection& set) {
       const bool there = std::any_of(set.found.begin(), set.found.end(), [&](const auto& file) {
         return file.number == check.number + 1;
       });
-      return incomplete("split file " + engine::join_split_file_name(set.base, check.number + 1) +
+      return incomplete("split file " + formats::split_file_name(set.base, check.number + 1) +
                         (there ? " holds no data" : " is missing"));
     }
-    const std::string run = "its numbers run from " + engine::join_split_file_name(set.base, 1) +
+    const std::string run = "its numbers run from " + formats::split_file_name(set.base, 1) +
                             " to " + name + " without a gap";
     // A split stopped or killed before the end leaves no batch file.
     if (!set.batch_file)
@@ -107,7 +108,7 @@ void print_line(std::FILE* out, const std::string& line) {
 
 std::string header_line(const SetInspection& set) {
   if (!set.first_found)
-    return "Header record: unknown, split file " + engine::join_split_file_name(set.base, 1) +
+    return "Header record: unknown, split file " + formats::split_file_name(set.base, 1) +
            " is missing";
   return set.header ? "Header record: present" : "Header record: none (a raw set)";
 }
@@ -118,7 +119,7 @@ void print_split_files(const SetInspection& set, std::FILE* out) {
   const int highest = std::max(1, set.found.empty() ? 0 : set.found.back().number);
   auto next = set.found.begin();
   for (int number = 1; number <= highest; ++number) {
-    const std::string name = engine::join_split_file_name(set.base, number);
+    const std::string name = formats::split_file_name(set.base, number);
     if (next != set.found.end() && next->number == number) {
       print_line(out,
                  name + (next->regular ? ": " + std::to_string(next->data_bytes) + " data bytes"
@@ -153,13 +154,13 @@ int print_set_report(const SetInspection& set, std::FILE* out) {
   return verdict.exit_status;
 }
 
-const char* checksum_verdict_text(engine::ChecksumVerdict verdict) {
+const char* checksum_verdict_text(formats::ChecksumVerdict verdict) {
   switch (verdict) {
-    case engine::ChecksumVerdict::kMatches:
+    case formats::ChecksumVerdict::kMatches:
       return "checksum matches";
-    case engine::ChecksumVerdict::kDiffers:
+    case formats::ChecksumVerdict::kDiffers:
       return "checksum does not match";
-    case engine::ChecksumVerdict::kNotListed:
+    case formats::ChecksumVerdict::kNotListed:
       break;
   }
   return "has no checksum";
@@ -197,7 +198,7 @@ Json split_files(const SetInspection& set) {
     if (present && next->checksum_matches) checksum = *next->checksum_matches ? "ok" : "mismatch";
     const bool readable = present && next->regular;
     files.push_back({{"number", number},
-                     {"name", engine::join_split_file_name(set.base, number)},
+                     {"name", formats::split_file_name(set.base, number)},
                      {"present", present},
                      {"regular", present ? Json(next->regular) : Json(nullptr)},
                      {"data_bytes", readable ? Json(next->data_bytes) : Json(nullptr)},
@@ -212,7 +213,7 @@ Json split_files(const SetInspection& set) {
 Json kept_json(const SetInspection& set) {
   if (!set.kept) return nullptr;
   return {{"data_file", set.kept->data_path},
-          {"last_split_file", engine::join_split_file_name(set.base, set.kept->next_number - 1)},
+          {"last_split_file", formats::split_file_name(set.base, set.kept->next_number - 1)},
           {"data_bytes", set.kept->data_bytes}};
 }
 
@@ -221,8 +222,8 @@ Json kept_json(const SetInspection& set) {
 int print_set_json(const SetInspection& set, const Json& recovery, std::FILE* out) {
   const SetVerdict verdict = verdict_on(set);
   const Json report = {
-      {"first_split_file", engine::join_split_file_name(set.base, 1)},
-      {"header_record", set.first_found ? Json(set.header.has_value()) : Json(nullptr)},
+      {"first_split_file", formats::split_file_name(set.base, 1)},
+      {"formats::header_record", set.first_found ? Json(set.header.has_value()) : Json(nullptr)},
       {"stored_name", set.header ? Json(set.header->stored_name) : Json(nullptr)},
       {"stored_size", set.header ? Json(set.header->size) : Json(nullptr)},
       {"checksum_file", or_null(set.checksum_file)},
@@ -248,7 +249,7 @@ void note_checksums(const ChecksumReport& checks, SetInspection& set) {
     const auto check = std::find_if(checks.split_files.begin(), checks.split_files.end(),
                                     [&](const auto& each) { return each.name == file.name; });
     if (check != checks.split_files.end())
-      file.checksum_matches = check->verdict == engine::ChecksumVerdict::kMatches;
+      file.checksum_matches = check->verdict == formats::ChecksumVerdict::kMatches;
   }
 }
 
@@ -273,7 +274,7 @@ std::vector<const engine::RecoveryFileCheck*> in_number_order(const engine::Reco
   std::vector<const engine::RecoveryFileCheck*> files;
   for (const auto& file : check.files) files.push_back(&file);
   const auto key = [&](const engine::RecoveryFileCheck* file) {
-    return std::make_pair(engine::split_file_number(file->name, base).value_or(INT_MAX),
+    return std::make_pair(formats::split_file_number(file->name, base).value_or(INT_MAX),
                           file->name);
   };
   std::sort(files.begin(), files.end(), [&](auto* a, auto* b) { return key(a) < key(b); });

@@ -1,8 +1,8 @@
 #include "app/cli/repair_command.h"
 
 #include "app/cli/exit_status.h"
-#include "engine/join_names.h"
 #include "engine/set_repair.h"
+#include "formats/set_format.h"
 #include "platform/drive_map.h"
 
 #include <string>
@@ -20,7 +20,7 @@ const char* state_text(engine::RecoveryFileState state) {
 int run_repair(const CliRequest& request, Terminal& terminal, std::FILE* out) {
   const std::string first = dos_path_for(request.file);
   const std::string folder = platform::dos_directory(first);
-  const std::string base = engine::join_base_name(platform::dos_file_name(first));
+  const std::string base = formats::join_base_name(platform::dos_file_name(first));
   const auto check = engine::check_recovery_set(folder, base);
   if (!check) {
     print_note(terminal, "no recovery data: " + engine::recovery_index_name(base) +

@@ -1,10 +1,11 @@
 #include "app/cli/set_survey.h"
 
 #include "engine/checksum_io.h"
-#include "engine/join_names.h"
 #include "engine/rejoin_batch_name.h"
+#include "engine/set_files.h"
 #include "engine/set_folder.h"
 #include "engine/step_channels.h"
+#include "formats/set_format.h"
 #include "platform/channels.h"
 #include "platform/drive_map.h"
 #include "platform/errors.h"
@@ -28,7 +29,7 @@ std::vector<SplitFileFound> split_files_in(const std::string& folder, const std:
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(platform::host_path(folder), ec)) {
     const std::string name = entry.path().filename().string();
-    const auto number = engine::split_file_number(name, base);
+    const auto number = formats::split_file_number(name, base);
     if (!number) continue;
     std::error_code not_a_file;
     const bool regular = entry.is_regular_file(not_a_file);
@@ -41,7 +42,7 @@ std::vector<SplitFileFound> split_files_in(const std::string& folder, const std:
 }
 
 // Reads the header record of the first split file; kReadBytes never creates.
-std::optional<engine::HeaderRecord> header_of(const std::string& dos_path, std::int64_t& length) {
+std::optional<formats::HeaderRecord> header_of(const std::string& dos_path, std::int64_t& length) {
   engine::StepChannels channels(platform::channels());
   channels.open(kSplitFileChannel, dos_path, platform::Access::kReadBytes);
   try {
@@ -62,7 +63,7 @@ std::optional<engine::HeaderRecord> header_of(const std::string& dos_path, std::
 SetInspection inspect_set(const std::string& first_dos_path) {
   const std::string folder = platform::dos_directory(first_dos_path);
   SetInspection set;
-  set.base = engine::join_base_name(platform::dos_file_name(first_dos_path));
+  set.base = formats::join_base_name(platform::dos_file_name(first_dos_path));
   set.found = split_files_in(folder, set.base);
 
   std::optional<std::int64_t> first_data;
@@ -87,7 +88,7 @@ SetInspection inspect_set(const std::string& first_dos_path) {
   // One that cannot be read is taken at its word.
   if (set.batch_file)
     set.batch_reach =
-        engine::rejoin_batch_reach(folder, set.base).value_or(engine::kHighestSetNumber);
+        engine::rejoin_batch_reach(folder, set.base).value_or(formats::kHighestSetNumber);
   set.kept = engine::read_kept_record(folder, set.base);
   if (set.kept && !engine::same_dos_folder(set.kept->split_folder, folder)) set.kept.reset();
   const auto look = engine::split_files_on_disk(folder, set.base, first_data);
@@ -98,7 +99,7 @@ SetInspection inspect_set(const std::string& first_dos_path) {
 
 bool ChecksumReport::all_match() const {
   return std::all_of(split_files.begin(), split_files.end(), [](const auto& check) {
-    return check.verdict == engine::ChecksumVerdict::kMatches;
+    return check.verdict == formats::ChecksumVerdict::kMatches;
   });
 }
 
@@ -121,7 +122,7 @@ std::optional<ChecksumReport> check_set_checksums(const SetInspection& set,
     if (whole && file.number > set.check.number) continue;
     const auto digest =
         engine::file_digest(channels, kSplitFileChannel, platform::join_dos(folder, file.name));
-    report.split_files.push_back({file.name, engine::check_digest(*list, file.name, digest)});
+    report.split_files.push_back({file.name, formats::check_digest(*list, file.name, digest)});
   }
   return report;
 }

@@ -4,10 +4,10 @@
 // split file, every split file found is hashed and checked against it (but
 // one that is not a regular file, which is never opened).
 
-#include "engine/checksum_file.h"
 #include "engine/kept_join.h"
 #include "engine/set_check.h"
-#include "engine/set_format.h"
+#include "formats/checksum_file.h"
+#include "formats/set_format.h"
 
 #include <cstdint>
 #include <optional>
@@ -29,9 +29,9 @@ struct SplitFileFound {
 struct SetInspection {
   std::string base;  // the stem of the split file names, as a join takes it
   bool first_found = false;
-  std::optional<engine::HeaderRecord> header;  // read from split file 001
-  std::vector<SplitFileFound> found;           // in number order
-  std::int64_t data_bytes = 0;                 // of every split file found
+  std::optional<formats::HeaderRecord> header;  // read from split file 001
+  std::vector<SplitFileFound> found;            // in number order
+  std::int64_t data_bytes = 0;                  // of every split file found
   // The set as a join takes it (the same rule): a header set checked against
   // its stored size, a raw set up to its first missing or empty number.
   engine::SetCheck check;
@@ -54,7 +54,7 @@ SetInspection inspect_set(const std::string& first_dos_path);
 
 struct SplitFileCheck {
   std::string name;
-  engine::ChecksumVerdict verdict = engine::ChecksumVerdict::kNotListed;
+  formats::ChecksumVerdict verdict = formats::ChecksumVerdict::kNotListed;
 };
 
 struct ChecksumReport {

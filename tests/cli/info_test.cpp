@@ -1,8 +1,7 @@
 // `info` on hand-made sets: the report, the exit status, and nothing written.
 
-#include "engine/join_names.h"
-#include "engine/set_format.h"
-#include "engine/sha256.h"
+#include "formats/set_format.h"
+#include "formats/sha256.h"
 #include "tests/cli/cli_fixture.h"
 
 #include <filesystem>
@@ -190,9 +189,9 @@ TEST_F(CliTest, InfoOfAFirstFileWhoseSetIsElsewhereReportsTheMissingFirstPiece) 
 // box naming the first split file at fault, and an older rebuilt file the
 // join was allowed to overwrite stays as it was.
 std::string digest_of(const std::string& bytes) {
-  engine::Sha256 hash;
+  formats::Sha256 hash;
   hash.add(std::as_bytes(std::span(bytes)));
-  return engine::hex_text(hash.finish());
+  return formats::hex_text(hash.finish());
 }
 
 struct Agreement {
@@ -293,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CliTest, ARawSetWithItsBatchFileIsCountedAgainstTheBatchFile) {
   const auto lines_of_batch = [](int piece_count) {
     std::string text;
-    for (const auto& line : engine::rejoin_batch_lines("data", "data.bin", piece_count))
+    for (const auto& line : formats::rejoin_batch_lines("data", "data.bin", piece_count))
       text += line + "\r\n";
     return text;
   };
@@ -324,7 +323,7 @@ TEST_F(CliTest, ARawSetWithItsBatchFileIsCountedAgainstTheBatchFile) {
     std::string data;
     for (int piece = 1; piece <= c.pieces; ++piece) {
       const std::string bytes = random_bytes(7, static_cast<unsigned>(piece));
-      write_file("c:\\set\\" + engine::join_split_file_name("data", piece), bytes);
+      write_file("c:\\set\\" + formats::split_file_name("data", piece), bytes);
       data += bytes;
     }
     write_file("c:\\set\\data.bat", c.batch);

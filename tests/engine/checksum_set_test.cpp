@@ -2,8 +2,8 @@
 // sha256sum checks, the join checks each split file and the rebuilt file
 // against it, and a file that fails stops the join with nothing deleted.
 
-#include "engine/checksum_file.h"
-#include "engine/sha256.h"
+#include "formats/checksum_file.h"
+#include "formats/sha256.h"
 #include "platform/disk_free.h"
 #include "platform/drive_map.h"
 #include "tests/support/engine_fixture.h"

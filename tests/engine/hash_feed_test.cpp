@@ -5,8 +5,9 @@
 
 #include "engine/hash_feed.h"
 
-#include "engine/sha256.h"
+#include "formats/sha256.h"
 
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <span>
@@ -17,8 +18,8 @@ namespace {
 
 using engine::HashFeed;
 
-engine::Sha256Digest digest_of(std::string_view bytes) {
-  engine::Sha256 hash;
+formats::Sha256Digest digest_of(std::string_view bytes) {
+  formats::Sha256 hash;
   hash.add(std::as_bytes(std::span(bytes)));
   return hash.finish();
 }
@@ -54,7 +55,7 @@ TEST(HashFeed, DigestsTakenLaterComeInTheirSplitFilesOrder) {
   constexpr Cut kCuts[] = {{0, 1}, {1, 0}, {2, -1}, {1, 1}, {0, 7}, {3, 0}, {1, -1}};
   HashFeed feed;
   unsigned seed = 11;
-  std::vector<engine::Sha256Digest> expected;
+  std::vector<formats::Sha256Digest> expected;
   std::string whole;
   for (const Cut cut : kCuts) {
     const std::string bytes = feed_split_file(feed, cut, seed);
@@ -109,10 +110,10 @@ TEST(HashFeed, WithoutHashingTheListenerStillSeesEveryByte) {
       std::memcpy(place.data(), data.data() + at, part);
       at += part;
     }
-    EXPECT_EQ(feed.end_split_file(), engine::Sha256Digest{});
+    EXPECT_EQ(feed.end_split_file(), formats::Sha256Digest{});
     sent += header + data;
   }
-  EXPECT_EQ(feed.end_whole(), engine::Sha256Digest{});
+  EXPECT_EQ(feed.end_whole(), formats::Sha256Digest{});
   EXPECT_EQ(seen, sent);
   EXPECT_EQ(ends, (std::vector<std::size_t>{HashFeed::kChunkSize + 9, sent.size()}));
 }

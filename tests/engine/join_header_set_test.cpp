@@ -2,8 +2,8 @@
 // made here byte by byte (header text written by the test), with uneven
 // piece sizes, so the join is checked against the format itself.
 
+#include "formats/number_text.h"
 #include "platform/disk_free.h"
-#include "platform/number_text.h"
 #include "tests/support/box_matcher.h"
 #include "tests/support/engine_fixture.h"
 
@@ -47,7 +47,7 @@ class HeaderSetJoin : public testing_support::EngineTest {
   }
 
   static std::string split_path(const std::string& base, int number) {
-    return "c:\\src\\" + base + "." + platform::three_digits(number);
+    return "c:\\src\\" + base + "." + formats::three_digits(number);
   }
 };
 

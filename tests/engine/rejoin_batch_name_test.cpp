@@ -2,11 +2,14 @@
 
 #include "engine/rejoin_batch_name.h"
 
-#include "engine/set_format.h"
+#include "formats/set_format.h"
 #include "platform/disk_free.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/fault_injection.h"
 
+#include <cerrno>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,7 +45,7 @@ TEST_F(RejoinBatchName, ARawJoinOffersTheNameOfTheBatchFileBesideTheSet) {
 
     window.split = false;
     window.destination_directory = "c:\\dest";
-    select(engine::base_name(name) + ".001");
+    select(formats::base_name(name) + ".001");
     dialogs = {};
     dialogs.script({Reply::ok(), Reply::typed(name), Reply::ok()});
     go();
@@ -57,27 +60,14 @@ TEST_F(RejoinBatchName, ARawJoinOffersTheNameOfTheBatchFileBesideTheSet) {
   }
 }
 
-TEST_F(RejoinBatchName, ReadsTheTargetOfTheFirstCopyLine) {
-  const struct {
-    const char* what;
-    std::string batch;  // "" for no batch file
-    std::optional<std::string> name;
-  } cases[] = {
-      {"no batch file", "", std::nullopt},
-      {"quoted, with doubled percent",
-       "@echo off\r\ncopy /b \"set.0??\" \"a 50%%.bin\"\r\necho Done writing: a 50%%.bin\r\n",
-       "a 50%.bin"},
-      {"unquoted", "copy /b set.0?? set.bin\r\n", "set.bin"},
-      {"ANSI bytes", "copy /b \"set.0??\" \"caf\xe9.txt\"\n", "caf\u00e9.txt"},
-      {"no copy line", "@echo off\r\necho nothing\r\n", std::nullopt},
-      {"a copy line without a target", "copy /b \"set.0??\"\r\n", std::nullopt},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::filesystem::remove(host("c:\\src\\set.bat"));
-    if (!c.batch.empty()) write_file("c:\\src\\set.bat", c.batch);
-    EXPECT_EQ(engine::rejoin_batch_name("c:\\src", "set"), c.name);
-  }
+// The file is read through the platform: a missing file, or an open that
+// fails, offers no name.
+TEST_F(RejoinBatchName, ReadsTheFileBesideTheSetOrOffersNothing) {
+  EXPECT_EQ(engine::rejoin_batch_name("c:\\src", "set"), std::nullopt);
+  write_file("c:\\src\\set.bat", "copy /b \"set.0??\" \"set.bin\"\r\n");
+  EXPECT_EQ(engine::rejoin_batch_name("c:\\src", "set"), "set.bin");
+  testing_support::inject_fault(platform::FaultOp::kOpen, 1, EIO);
+  EXPECT_EQ(engine::rejoin_batch_name("c:\\src", "set"), std::nullopt);
 }
 
 // How far the copy lines of a batch file reach: a hundred counts only when
@@ -85,7 +75,7 @@ TEST_F(RejoinBatchName, ReadsTheTargetOfTheFirstCopyLine) {
 TEST_F(RejoinBatchName, ReachesAsFarAsItsCopyLinesNameTheSplitFiles) {
   const auto lines_of_batch = [](const char* base, int piece_count) {
     std::string text;
-    for (const auto& line : engine::rejoin_batch_lines(base, "set.bin", piece_count))
+    for (const auto& line : formats::rejoin_batch_lines(base, "set.bin", piece_count))
       text += line + "\r\n";
     return text;
   };

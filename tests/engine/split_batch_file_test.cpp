@@ -1,7 +1,8 @@
 // A <base>.bat beside a set is replaced or removed only when it is a rejoin
 // batch file this program wrote, or when the question answered named it.
 
-#include "engine/set_format.h"
+#include "engine/set_files.h"
+#include "formats/set_format.h"
 #include "platform/disk_free.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/fault_injection.h"
@@ -19,7 +20,7 @@ using testing_support::Reply;
 // A rejoin batch file as an earlier raw split of data.txt wrote it.
 std::string our_batch_file() {
   std::string text;
-  for (const auto& line : engine::rejoin_batch_lines("data", "data.txt", 3)) text += line + "\r\n";
+  for (const auto& line : formats::rejoin_batch_lines("data", "data.txt", 3)) text += line + "\r\n";
   return text;
 }
 
@@ -74,7 +75,7 @@ TEST_P(BatchFileBesideTheSet, IsTouchedOnlyWhenOursOrNamed) {
       EXPECT_FALSE(exists(kBatch));
       break;
     case BatchCase::kNewBatch:
-      EXPECT_TRUE(engine::is_rejoin_batch_start(read_file(kBatch)));
+      EXPECT_TRUE(formats::is_rejoin_batch_start(read_file(kBatch)));
       EXPECT_NE(read_file(kBatch), batch_before);
       break;
   }
@@ -165,7 +166,7 @@ class RawSplitSeal : public testing_support::EngineTest,
 
 std::string batch_text(int piece_count) {
   std::string text;
-  for (const auto& line : engine::rejoin_batch_lines("data", "data.bin", piece_count))
+  for (const auto& line : formats::rejoin_batch_lines("data", "data.bin", piece_count))
     text += line + "\r\n";
   return text;
 }

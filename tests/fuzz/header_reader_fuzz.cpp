@@ -1,6 +1,7 @@
 // Feeds arbitrary first split files to the header reader.
 
-#include "engine/set_format.h"
+#include "engine/set_files.h"
+#include "formats/set_format.h"
 #include "platform/channels.h"
 #include "platform/drive_map.h"
 #include "platform/errors.h"
@@ -45,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (auto header = engine::read_header(channels, 2, length)) {
       // An accepted record lies within the scan limit and the file, ends with
       // its "/", and its size covers the data behind it.
-      if (header->length < 5 || header->length > engine::kHeaderScanLimit) std::abort();
+      if (header->length < 5 || header->length > formats::kHeaderScanLimit) std::abort();
       if (header->length > length || data[header->length - 1] != '/') std::abort();
       if (header->size <= 0 || header->size < length - header->length) std::abort();
       if (channels.position(2) != header->length + 1) std::abort();
@@ -55,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (text.size() < 2 || text[0] != ' ' || digits == std::string::npos ||
           text.substr(digits) != std::to_string(header->size))
         std::abort();
-    } else if (channels.position(2) > engine::kHeaderScanLimit + 1) {
+    } else if (channels.position(2) > formats::kHeaderScanLimit + 1) {
       std::abort();  // the reader never looks past its limit
     }
   } catch (const platform::Error&) {

@@ -5,7 +5,7 @@
 
 #include "engine/checksum_io.h"
 #include "engine/rebuilt_file.h"
-#include "engine/sha256.h"
+#include "formats/sha256.h"
 #include "platform/channels.h"
 #include "platform/disk_free.h"
 #include "tests/hardening/tree_snapshot.h"
@@ -414,7 +414,7 @@ TEST_F(SafeWrites, WholeFileDigestAtEveryEdge) {
                                    (std::size_t{1} << 20) + 1, (std::size_t{2} << 20) + 1}) {
     const std::string bytes = random_bytes(length, 12);
     write_file("c:\\other\\piece", bytes);
-    engine::Sha256 hash;
+    formats::Sha256 hash;
     hash.add(std::as_bytes(std::span(bytes.data(), bytes.size())));
     EXPECT_EQ(engine::file_digest(platform::channels(), 5, "c:\\other\\piece"), hash.finish())
         << length;

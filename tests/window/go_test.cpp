@@ -1,7 +1,7 @@
 // A whole split and a whole join, started by clicking "&Go!" in the real
 // window, with the boxes answered by the scripted double.
 
-#include "engine/set_format.h"
+#include "formats/set_format.h"
 #include "platform/disk_free.h"
 #include "tests/window/window_fixture.h"
 #include "window/progress_box.h"
@@ -64,7 +64,7 @@ TEST_F(GoTest, SplitsTheSelectedFile) {
   constexpr std::size_t kPiece = 1'024'000;
   // Compared whole, without printing megabytes when they differ.
   EXPECT_TRUE(read_file("c:\\dest\\data.001") ==
-              engine::header_record("data.bin", 2'500'000) + data.substr(0, kPiece));
+              formats::header_record("data.bin", 2'500'000) + data.substr(0, kPiece));
   EXPECT_TRUE(read_file("c:\\dest\\data.002") == data.substr(kPiece, kPiece));
   EXPECT_TRUE(read_file("c:\\dest\\data.003") == data.substr(2 * kPiece));
   EXPECT_TRUE(exists("c:\\src\\data.bin"));  // "Delete source file after Split" is off
@@ -75,7 +75,7 @@ TEST_F(GoTest, SplitsTheSelectedFile) {
 TEST_F(GoTest, JoinsTheSelectedSet) {
   const std::string data = testing_support::random_bytes(30'000, 9);
   write_file("c:\\src\\data.001",
-             engine::header_record("data.bin", 30'000) + data.substr(0, 20'000));
+             formats::header_record("data.bin", 30'000) + data.substr(0, 20'000));
   write_file("c:\\src\\data.002", data.substr(20'000));
   write_file("c:\\src\\other.txt", "not part of the set");
   start();
@@ -97,7 +97,7 @@ TEST_F(GoTest, AFinalResetKeepsTheSelection) {
   // split file: the join ends with the final reset only.
   platform::set_free_space_source([](char) { return std::int64_t{10}; });
   write_file("c:\\src\\data.001",
-             engine::header_record("data.bin", 30'000) + std::string(20'000, 'x'));
+             formats::header_record("data.bin", 30'000) + std::string(20'000, 'x'));
   write_file("c:\\src\\data.002", std::string(10'000, 'x'));
   start();
   click_option(c().Option6);

@@ -2,7 +2,7 @@
 // chosen file, the Tab key follows the work, option groups take the arrow
 // keys, and the lists show clearly which of them has the focus.
 
-#include "engine/set_format.h"
+#include "formats/set_format.h"
 #include "platform/disk_free.h"
 #include "tests/window/window_fixture.h"
 

@@ -1,10 +1,10 @@
-#include "platform/number_text.h"
+#include "formats/number_text.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 
-namespace platform {
+namespace formats {
 
 std::string leading_space(std::int64_t value) {
   std::string text = std::to_string(value);
@@ -45,4 +45,4 @@ std::string three_digits(int value) {
   return buffer;
 }
 
-}  // namespace platform
+}  // namespace formats

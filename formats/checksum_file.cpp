@@ -1,10 +1,10 @@
-#include "engine/checksum_file.h"
+#include "formats/checksum_file.h"
 
 #include <algorithm>
 #include <tuple>
 #include <utility>
 
-namespace engine {
+namespace formats {
 
 namespace {
 
@@ -119,14 +119,6 @@ std::optional<ParsedLine> parse_line(std::string_view line) {
 
 }  // namespace
 
-std::string checksum_file_path(std::string_view directory, std::string_view base) {
-  std::string path(directory);
-  if (path.empty() || path.back() != '\\') path += '\\';
-  path += base;
-  path += kChecksumExtension;
-  return path;
-}
-
 std::string checksum_file_text(const std::vector<ChecksumLine>& lines) {
   std::string text;
   for (const auto& line : lines) {
@@ -170,4 +162,4 @@ ChecksumVerdict check_digest(const ChecksumList& list, std::string_view name,
   return all_match ? ChecksumVerdict::kMatches : ChecksumVerdict::kDiffers;
 }
 
-}  // namespace engine
+}  // namespace formats

@@ -1,9 +1,9 @@
-#include "engine/sha256.h"
+#include "formats/sha256.h"
 
 #include <openssl/evp.h>
 #include <stdexcept>
 
-namespace engine {
+namespace formats {
 
 namespace {
 
@@ -46,4 +46,4 @@ std::string hex_text(const Sha256Digest& digest) {
   return text;
 }
 
-}  // namespace engine
+}  // namespace formats

@@ -9,7 +9,7 @@
 
 struct evp_md_ctx_st;
 
-namespace engine {
+namespace formats {
 
 using Sha256Digest = std::array<unsigned char, 32>;
 
@@ -32,4 +32,4 @@ class Sha256 {
 // Lowercase hexadecimal, as sha256sum writes it.
 std::string hex_text(const Sha256Digest& digest);
 
-}  // namespace engine
+}  // namespace formats

@@ -1,10 +1,9 @@
 // The split-file set format: names, the header record both ways, and the
 // rejoin batch file.
 
-#include "engine/set_format.h"
+#include "formats/set_format.h"
 
-#include "platform/channels.h"
-#include "tests/support/temp_home.h"
+#include "formats/codepage.h"
 
 #include <cctype>
 #include <gtest/gtest.h>
@@ -14,9 +13,9 @@
 
 namespace {
 
-using engine::base_name;
-using engine::header_record;
-using engine::rejoin_batch_lines;
+using formats::base_name;
+using formats::header_record;
+using formats::rejoin_batch_lines;
 
 struct NameCase {
   std::string name;
@@ -51,16 +50,10 @@ INSTANTIATE_TEST_SUITE_P(
                                  return s;
                                }()}));
 
-TEST(SplitFileNames, NumberInThreeDigitsAndPathsJoinedOnce) {
-  EXPECT_EQ(engine::split_file_name("data", 1), "data.001");
-  EXPECT_EQ(engine::split_file_name("data", 42), "data.042");
-  EXPECT_EQ(engine::split_file_name("", 999), ".999");
-  EXPECT_EQ(engine::split_file_path("c:\\dest", "data", 3), "c:\\dest\\data.003");
-  EXPECT_EQ(engine::split_file_path("a:\\", "data", 3), "a:\\data.003");
-  // Leading and trailing spaces of the whole path are removed.
-  EXPECT_EQ(engine::split_file_path(" c:\\dest", "data", 1), "c:\\dest\\data.001");
-  EXPECT_EQ(engine::batch_file_path("a:\\", "data"), "a:\\data.bat");
-  EXPECT_EQ(engine::batch_file_path("c:\\dest", ""), "c:\\dest\\.bat");
+TEST(SplitFileNames, NumberInThreeDigits) {
+  EXPECT_EQ(formats::split_file_name("data", 1), "data.001");
+  EXPECT_EQ(formats::split_file_name("data", 42), "data.042");
+  EXPECT_EQ(formats::split_file_name("", 999), ".999");
 }
 
 TEST(HeaderRecord, WritesNameGapSizeAndEndMark) {
@@ -90,16 +83,12 @@ TEST(HeaderRecord, LongNameIsShortenedKeepingItsExtension) {
   EXPECT_EQ(kept.size(), 244u);
 }
 
-// A file holding a first split file, open on channel 1 at its first byte.
-class HeaderReader : public testing_support::TempHome {
+// The whole of a first split file, read for its header record.
+class HeaderReader : public ::testing::Test {
  protected:
-  std::optional<engine::HeaderRecord> read(const std::string& bytes) {
-    write_file("c:\\first.001", bytes);
-    platform::channels().open(1, "c:\\first.001", platform::Access::kReadBytes);
-    return engine::read_header(platform::channels(), 1, static_cast<std::int64_t>(bytes.size()));
+  static std::optional<formats::HeaderRecord> read(const std::string& bytes) {
+    return formats::parse_header(bytes, static_cast<std::int64_t>(bytes.size()));
   }
-
-  std::byte next_byte() { return platform::channels().read_byte(1); }
 };
 
 struct WrittenHeader {
@@ -119,7 +108,7 @@ TEST_P(HeaderRoundTrip, ReaderGivesBackWhatTheWriterWrote) {
   EXPECT_EQ(header->size, param.size);
   EXPECT_EQ(header->size_text, " " + std::to_string(param.size));
   EXPECT_EQ(header->length, static_cast<std::int64_t>(record.size()));
-  EXPECT_EQ(next_byte(), std::byte{'D'});  // the first data byte comes next
+  EXPECT_EQ(header->bytes, record);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -227,7 +216,32 @@ TEST(RejoinBatchFile, NamesWithQuotesOrControlCharactersDoNotFit) {
       {"line\nfeed", false},      {"del\x7F", false},        {"c1\xC2\x85x", false},
       {"\xE6\x97\xA5.txt", true},
   };
-  for (const auto& c : cases) EXPECT_EQ(engine::fits_batch_file(c.name), c.fits) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(formats::fits_batch_file(c.name), c.fits) << c.name;
+}
+
+TEST(RejoinBatchFile, TargetOfTheFirstCopyLineIsReadBack) {
+  const struct {
+    const char* what;
+    std::string batch;
+    std::optional<std::string> name;
+  } cases[] = {
+      {"empty", "", std::nullopt},
+      {"quoted, with doubled percent",
+       "@echo off\r\ncopy /b \"set.0??\" \"a 50%%.bin\"\r\necho Done writing: a 50%%.bin\r\n",
+       "a 50%.bin"},
+      {"unquoted", "copy /b set.0?? set.bin\r\n", "set.bin"},
+      {"ANSI bytes", "copy /b \"set.0??\" \"caf\xe9.txt\"\n", "caf\u00e9.txt"},
+      {"no copy line", "@echo off\r\necho nothing\r\n", std::nullopt},
+      {"a copy line without a target", "copy /b \"set.0??\"\r\n", std::nullopt},
+      {"an unclosed quote, then a good line",
+       "copy /b \"set.0?? x\r\ncopy /b \"set.1??\" \"set.bin\"\r\n", "set.bin"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(formats::rejoin_batch_target(c.batch), c.name) << c.what;
+  // What rejoin_batch_lines writes reads back as the name it rebuilds.
+  std::string written;
+  for (const auto& line : rejoin_batch_lines("set", "report 100% & co.txt", 250))
+    written += formats::to_ansi(line) + "\r\n";
+  EXPECT_EQ(formats::rejoin_batch_target(written), "report 100% & co.txt");
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
-#include "engine/set_format.h"
+#include "formats/set_format.h"
 
-#include "platform/codepage.h"
-#include "platform/drive_map.h"
-#include "platform/number_text.h"
+#include "formats/codepage.h"
+#include "formats/number_text.h"
 
+#include <algorithm>
 #include <cstddef>
 
-namespace engine {
+namespace formats {
 
 namespace {
 
@@ -33,7 +33,7 @@ std::string_view extension_of(std::string_view name) {
 std::string record_of(std::string_view ansi_name, std::int64_t size) {
   std::string record(ansi_name);
   record += "  ";
-  record += platform::leading_space(size);
+  record += leading_space(size);
   record += '/';
   return record;
 }
@@ -99,24 +99,47 @@ std::string base_name(std::string_view name) {
 }
 
 std::string split_file_name(std::string_view base, int piece_number) {
-  return std::string(base) + "." + platform::three_digits(piece_number);
+  return std::string(base) + "." + three_digits(piece_number);
 }
 
-std::string split_file_path(std::string_view directory, std::string_view base, int piece_number) {
-  const std::string path = platform::join_dos(directory, split_file_name(base, piece_number));
-  const std::size_t first = path.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return path.substr(first, path.find_last_not_of(' ') - first + 1);
+std::optional<int> split_file_number(std::string_view name, std::string_view base) {
+  if (name.size() <= base.size() + 1 || !name.starts_with(base) || name[base.size()] != '.')
+    return std::nullopt;
+  const std::string_view digits = name.substr(base.size() + 1);
+  // Nine digits are far beyond any set; the limit keeps the number in an int.
+  if (digits.size() < 3 || digits.size() > 9 ||
+      !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
+  int number = 0;
+  for (const char digit : digits) number = number * 10 + (digit - '0');
+  if (number < 1 || three_digits(number) != digits) return std::nullopt;
+  return number;
 }
 
-std::string batch_file_path(std::string_view directory, std::string_view base) {
-  return platform::join_dos(directory, std::string(base) + ".bat");
+std::string join_base_name(std::string_view selected_name) {
+  std::string base = base_name(selected_name);
+  bool dot_follows = base.size() < selected_name.size() && selected_name[base.size()] == '.';
+  // ".001": a set of a name led by its only dot, as older splits named it.
+  if (!dot_follows && selected_name.starts_with('.')) {
+    base.clear();
+    dot_follows = true;
+  }
+  if (!dot_follows) base += '.';
+  return base;
+}
+
+std::optional<std::string> safe_rebuilt_name(std::string_view name) {
+  const auto separator = name.find_last_of("\\/:");
+  const std::string_view last =
+      separator == std::string_view::npos ? name : name.substr(separator + 1);
+  if (last.empty() || last == "." || last == ".." || last.find('\0') != std::string_view::npos)
+    return std::nullopt;
+  return std::string(last);
 }
 
 std::string header_stored_name(std::string_view bare_name, std::int64_t size) {
   const auto fits = [&](std::string_view name) {
-    return static_cast<std::int64_t>(record_of(platform::to_ansi(name), size).size()) <=
-           kHeaderScanLimit;
+    return static_cast<std::int64_t>(record_of(to_ansi(name), size).size()) <= kHeaderScanLimit;
   };
   if (fits(bare_name)) return std::string(bare_name);
 
@@ -138,25 +161,17 @@ std::string header_stored_name(std::string_view bare_name, std::int64_t size) {
 }
 
 std::string header_record(std::string_view bare_name, std::int64_t size) {
-  return record_of(platform::to_ansi(header_stored_name(bare_name, size)), size);
+  return record_of(to_ansi(header_stored_name(bare_name, size)), size);
 }
 
-std::optional<HeaderRecord> read_header(platform::Channels& channels, int channel,
-                                        std::int64_t file_length) {
+std::optional<HeaderRecord> parse_header(std::string_view first_bytes, std::int64_t file_length) {
   // Up to the "/", at most 255 bytes, never past the end of the file.
-  std::string text;
-  bool found_end_mark = false;
-  std::int64_t bytes_read = 0;
-  while (bytes_read < kHeaderScanLimit && bytes_read < file_length) {
-    const char c = static_cast<char>(channels.read_byte(channel));
-    ++bytes_read;
-    if (c == '/') {
-      found_end_mark = true;
-      break;
-    }
-    text += c;
-  }
-  if (!found_end_mark) return std::nullopt;
+  const std::size_t scanned = static_cast<std::size_t>(std::min<std::int64_t>(
+      {kHeaderScanLimit, file_length, static_cast<std::int64_t>(first_bytes.size())}));
+  const std::size_t end_mark = first_bytes.substr(0, scanned).find('/');
+  if (end_mark == std::string_view::npos) return std::nullopt;
+  const std::string text(first_bytes.substr(0, end_mark));
+  const auto bytes_read = static_cast<std::int64_t>(end_mark + 1);
 
   // The writer's form: name, two spaces, a space, digits.
   const std::size_t last_space = text.rfind(' ');
@@ -167,7 +182,7 @@ std::optional<HeaderRecord> read_header(platform::Channels& channels, int channe
   if (*size < file_length - bytes_read) return std::nullopt;
 
   HeaderRecord record;
-  record.stored_name = platform::from_ansi(std::string_view(text).substr(0, last_space - 2));
+  record.stored_name = from_ansi(std::string_view(text).substr(0, last_space - 2));
   record.size_text = text.substr(last_space);
   record.size = *size;
   record.length = bytes_read;
@@ -176,6 +191,35 @@ std::optional<HeaderRecord> read_header(platform::Channels& channels, int channe
 }
 
 namespace {
+
+constexpr std::string_view kCopyCommand = "copy /b ";
+
+// Takes the next word of LINE from AT: a quoted one up to its closing
+// quote, else up to the next blank. nullopt when none is left.
+std::optional<std::string> next_word(std::string_view line, std::size_t& at) {
+  while (at < line.size() && line[at] == ' ') ++at;
+  if (at >= line.size()) return std::nullopt;
+  if (line[at] == '"') {
+    const std::size_t end = line.find('"', at + 1);
+    if (end == std::string_view::npos) return std::nullopt;
+    std::string word(line.substr(at + 1, end - at - 1));
+    at = end + 1;
+    return word;
+  }
+  const std::size_t end = std::min(line.find(' ', at), line.size());
+  std::string word(line.substr(at, end - at));
+  at = end;
+  return word;
+}
+
+std::string without_doubled_percent(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    out += text[i];
+    if (text[i] == '%' && i + 1 < text.size() && text[i + 1] == '%') ++i;
+  }
+  return out;
+}
 
 // The lines every rejoin batch file begins with, as written to disk.
 constexpr std::string_view kBatchStart =
@@ -221,4 +265,23 @@ std::vector<std::string> rejoin_batch_lines(std::string_view base, std::string_v
   return lines;
 }
 
-}  // namespace engine
+std::optional<std::string> rejoin_batch_target(std::string_view text) {
+  std::size_t line_start = 0;
+  while (line_start < text.size()) {
+    std::size_t line_end = text.find('\n', line_start);
+    if (line_end == std::string::npos) line_end = text.size();
+    std::string_view line(text.data() + line_start, line_end - line_start);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    line_start = line_end + 1;
+    if (!line.starts_with(kCopyCommand)) continue;
+    std::size_t at = kCopyCommand.size();
+    // "copy /b <split files> <target>"
+    if (!next_word(line, at)) continue;
+    const auto target = next_word(line, at);
+    if (!target || target->empty()) continue;
+    return from_ansi(without_doubled_percent(*target));
+  }
+  return std::nullopt;
+}
+
+}  // namespace formats

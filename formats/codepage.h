@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace formats {
 
 // Windows-1252 bytes when every character maps; otherwise the UTF-8 unchanged.
 std::string to_ansi(std::string_view utf8);
@@ -19,4 +19,4 @@ std::string from_ansi(std::string_view bytes);
 // unchanged: its bytes would come back as Windows-1252 characters.
 bool is_utf8(std::string_view bytes);
 
-}  // namespace platform
+}  // namespace formats

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-namespace platform {
+namespace formats {
 
 // Decimal text with one leading space when not negative (" 57", "-3").
 std::string leading_space(std::int64_t value);
@@ -22,4 +22,4 @@ std::string grouped(std::int64_t value);
 // (1 -> "001", 1000 -> "1000").
 std::string three_digits(int value);
 
-}  // namespace platform
+}  // namespace formats

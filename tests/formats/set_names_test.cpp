@@ -1,7 +1,7 @@
 // The names a join derives: the stem it looks for, the name it may give the
 // rebuilt file, and which names belong to a set.
 
-#include "engine/join_names.h"
+#include "formats/set_format.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -9,10 +9,10 @@
 
 namespace {
 
-using engine::is_split_file_name_of;
-using engine::join_base_name;
-using engine::join_split_file_name;
-using engine::safe_rebuilt_name;
+using formats::join_base_name;
+using formats::safe_rebuilt_name;
+using formats::split_file_name;
+using formats::split_file_number;
 
 TEST(JoinBaseName, EndsAtTheFirstDotOrAddsOneWhenThereIsNone) {
   const struct {
@@ -34,10 +34,10 @@ TEST(JoinBaseName, EndsAtTheFirstDotOrAddsOneWhenThereIsNone) {
 }
 
 TEST(JoinSplitFileName, UsesAtLeastThreeDigits) {
-  EXPECT_EQ(join_split_file_name("data", 1), "data.001");
-  EXPECT_EQ(join_split_file_name("notes.", 2), "notes..002");
-  EXPECT_EQ(join_split_file_name("", 999), ".999");
-  EXPECT_EQ(join_split_file_name("data", 1000), "data.1000");
+  EXPECT_EQ(split_file_name("data", 1), "data.001");
+  EXPECT_EQ(split_file_name("notes.", 2), "notes..002");
+  EXPECT_EQ(split_file_name("", 999), ".999");
+  EXPECT_EQ(split_file_name("data", 1000), "data.1000");
 }
 
 TEST(SafeRebuiltName, KeepsOnlyTheLastComponent) {
@@ -77,7 +77,7 @@ TEST(IsSplitFileNameOf, MatchesTheNamesTheJoinLooksFor) {
       {"set", "set", false},          {"set.", "set", false},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(is_split_file_name_of(c.name, c.base), c.member) << c.name << " / " << c.base;
+    EXPECT_EQ(split_file_number(c.name, c.base).has_value(), c.member) << c.name << " / " << c.base;
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
-#include "platform/codepage.h"
+#include "formats/codepage.h"
 
 #include <cstdint>
 
-namespace platform {
+namespace formats {
 
 namespace {
 
@@ -103,4 +103,4 @@ std::string from_ansi(std::string_view bytes) {
   return out;
 }
 
-}  // namespace platform
+}  // namespace formats

@@ -11,7 +11,7 @@
 // A line it cannot read is skipped. The names it finds are only compared with
 // names the caller asks about; they are never used as paths.
 
-#include "engine/sha256.h"
+#include "formats/sha256.h"
 
 #include <cstddef>
 #include <map>
@@ -20,13 +20,9 @@
 #include <string_view>
 #include <vector>
 
-namespace engine {
+namespace formats {
 
 inline constexpr std::string_view kChecksumExtension = ".sha256";
-
-// The checksum file of the set BASE.001... in DIRECTORY: the directory, a "\"
-// unless it ends with one, BASE and ".sha256".
-std::string checksum_file_path(std::string_view directory, std::string_view base);
 
 struct ChecksumLine {
   std::string name;
@@ -56,4 +52,4 @@ enum class ChecksumVerdict { kMatches, kDiffers, kNotListed };
 ChecksumVerdict check_digest(const ChecksumList& list, std::string_view name,
                              const Sha256Digest& digest);
 
-}  // namespace engine
+}  // namespace formats
