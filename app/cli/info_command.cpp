@@ -223,7 +223,7 @@ int print_set_json(const SetInspection& set, const Json& recovery, std::FILE* ou
   const SetVerdict verdict = verdict_on(set);
   const Json report = {
       {"first_split_file", formats::split_file_name(set.base, 1)},
-      {"formats::header_record", set.first_found ? Json(set.header.has_value()) : Json(nullptr)},
+      {"header_record", set.first_found ? Json(set.header.has_value()) : Json(nullptr)},
       {"stored_name", set.header ? Json(set.header->stored_name) : Json(nullptr)},
       {"stored_size", set.header ? Json(set.header->size) : Json(nullptr)},
       {"checksum_file", or_null(set.checksum_file)},
