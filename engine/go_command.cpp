@@ -1,7 +1,7 @@
 #include "engine/go_command.h"
 
-#include "engine/join.h"
-#include "engine/split.h"
+#include "engine/join/join.h"
+#include "engine/split/split.h"
 #include "platform/drive_map.h"
 
 namespace engine {

@@ -2,7 +2,7 @@
 // The click of "&Go!": a whole split or a whole join, always ending in the
 // full end or the final reset.
 
-#include "engine/operation.h"
+#include "engine/run/operation.h"
 
 namespace engine {
 

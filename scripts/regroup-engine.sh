@@ -71,9 +71,11 @@ for header in engine/run/*.h engine/set/*.h engine/split/*.h engine/join/*.h; do
   stem=$(basename "$header" .h)
   group=$(basename "$(dirname "$header")")
   printf 's#"engine/%s\\.h"#"engine/%s/%s.h"#g\n' "$stem" "$group" "$stem" >>"$sed_script"
+  # shellcheck disable=SC2016 # backquotes are Markdown, not a command
   printf 's#`engine/%s\\.\\(h\\|cpp\\)`#`engine/%s/%s.\\1`#g\n' "$stem" "$group" "$stem" >>"$sed_script"
 done
 
+# shellcheck disable=SC2016 # backquotes are Markdown, not a command
 changed=$(git grep -l -E '"engine/[a-z0-9_]+\.h"|`engine/[a-z0-9_]+\.(h|cpp)`' -- \
   '*.h' '*.cpp' '*.md' || true)
 for file in $changed; do

@@ -6,7 +6,7 @@
 #include "app/cli/info_command.h"
 #include "app/cli/repair_command.h"
 #include "app/cli/terminal.h"
-#include "engine/kept_join.h"
+#include "engine/join/kept_join.h"
 #include "formats/set_format.h"
 #include "parvix_version.h"
 #include "platform/drive_map.h"

@@ -1,7 +1,7 @@
 #include "app/cli/repair_command.h"
 
 #include "app/cli/exit_status.h"
-#include "engine/set_repair.h"
+#include "engine/set/set_repair.h"
 #include "formats/set_format.h"
 #include "platform/drive_map.h"
 

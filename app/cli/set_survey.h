@@ -4,8 +4,8 @@
 // split file, every split file found is hashed and checked against it (but
 // one that is not a regular file, which is never opened).
 
-#include "engine/kept_join.h"
-#include "engine/set_check.h"
+#include "engine/join/kept_join.h"
+#include "engine/set/set_check.h"
 #include "formats/checksum_file.h"
 #include "formats/set_format.h"
 

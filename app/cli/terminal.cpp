@@ -1,6 +1,6 @@
 #include "app/cli/terminal.h"
 
-#include "engine/operation.h"
+#include "engine/run/operation.h"
 
 #include <unistd.h>
 

@@ -1,7 +1,7 @@
 #include "app/cli/terminal_dialogs.h"
 
 #include "app/cli/exit_status.h"
-#include "engine/split_source_check.h"
+#include "engine/split/split_source_check.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 // `info --json`: the facts of the text report as one JSON object, with the
 // same exit status, for hand-made sets.
 
-#include "engine/kept_join.h"
+#include "engine/join/kept_join.h"
 #include "tests/cli/cli_fixture.h"
 
 #include <algorithm>

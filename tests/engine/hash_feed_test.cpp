@@ -3,7 +3,7 @@
 // a chunk's edge, run every chunk through the copy several times over while
 // the whole file's thread may lag behind the split file's.
 
-#include "engine/hash_feed.h"
+#include "engine/run/hash_feed.h"
 
 #include "formats/sha256.h"
 

@@ -2,7 +2,7 @@
 // Disk?" for a disk without the next split file, and no split file deleted.
 // Disks are folders; changing the disk points drive a: at another one.
 
-#include "engine/join_guards.h"
+#include "engine/join/join_guards.h"
 #include "platform/disk_free.h"
 #include "platform/drive_map.h"
 #include "tests/support/box_matcher.h"

@@ -3,8 +3,8 @@
 // whole); once split files are deleted, their data is kept and the user told
 // where; a set that does not add up is refused before anything is written.
 
-#include "engine/kept_join.h"
-#include "engine/rebuilt_file.h"
+#include "engine/join/kept_join.h"
+#include "engine/join/rebuilt_file.h"
 #include "platform/disk_free.h"
 #include "tests/support/box_matcher.h"
 #include "tests/support/engine_fixture.h"

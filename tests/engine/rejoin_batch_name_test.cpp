@@ -1,6 +1,6 @@
 // A raw join offers the name the set's rejoin batch file rebuilds.
 
-#include "engine/rejoin_batch_name.h"
+#include "engine/join/rejoin_batch_name.h"
 
 #include "formats/set_format.h"
 #include "platform/disk_free.h"

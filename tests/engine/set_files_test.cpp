@@ -1,7 +1,7 @@
 // Where a set's files lie in a folder, and the header record read from a
 // channel, which stops just past the record.
 
-#include "engine/set_files.h"
+#include "engine/set/set_files.h"
 
 #include "formats/set_format.h"
 #include "platform/channels.h"

@@ -2,7 +2,7 @@
 // the set's own: a name is looked up among the folder's names, never
 // followed as a path.
 
-#include "engine/set_repair.h"
+#include "engine/set/set_repair.h"
 
 #include "formats/par2_packets.h"
 #include "formats/par2_recovery.h"

@@ -1,7 +1,7 @@
 // A <base>.bat beside a set is replaced or removed only when it is a rejoin
 // batch file this program wrote, or when the question answered named it.
 
-#include "engine/set_files.h"
+#include "engine/set/set_files.h"
 #include "formats/set_format.h"
 #include "platform/disk_free.h"
 #include "tests/support/engine_fixture.h"

@@ -1,6 +1,6 @@
 // How many split files a split plans and how many bytes each one holds.
 
-#include "engine/split_plan.h"
+#include "engine/split/split_plan.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>

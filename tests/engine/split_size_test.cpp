@@ -1,8 +1,8 @@
 // The number typed into the size box and the split size it gives.
 
-#include "engine/split_size.h"
+#include "engine/split/split_size.h"
 
-#include "engine/size_option.h"
+#include "engine/split/size_option.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

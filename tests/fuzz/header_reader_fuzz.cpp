@@ -1,6 +1,6 @@
 // Feeds arbitrary first split files to the header reader.
 
-#include "engine/set_files.h"
+#include "engine/set/set_files.h"
 #include "formats/set_format.h"
 #include "platform/channels.h"
 #include "platform/drive_map.h"

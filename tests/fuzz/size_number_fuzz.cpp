@@ -1,6 +1,6 @@
 // Feeds arbitrary texts of the size box to the number reader.
 
-#include "engine/size_option.h"
+#include "engine/split/size_option.h"
 
 #include <cmath>
 #include <cstdint>

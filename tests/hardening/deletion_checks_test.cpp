@@ -1,7 +1,7 @@
 // The checks made before a file whose data lives on only in what an
 // operation wrote is deleted.
 
-#include "engine/deletion_checks.h"
+#include "engine/join/deletion_checks.h"
 
 #include "platform/channels.h"
 #include "platform/errors.h"

@@ -3,7 +3,7 @@
 // failure armed through the platform seam, every box answered, and checks of
 // how the operation ended.
 
-#include "engine/operation.h"
+#include "engine/run/operation.h"
 #include "platform/channels.h"
 #include "tests/hardening/fault_matrix.h"
 #include "tests/support/engine_fixture.h"

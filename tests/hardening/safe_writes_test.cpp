@@ -3,8 +3,8 @@
 // file, the split files, the rebuilt file and its hidden file. Each case
 // compares the whole drive before and after (content, link targets, modes).
 
-#include "engine/checksum_io.h"
-#include "engine/rebuilt_file.h"
+#include "engine/join/rebuilt_file.h"
+#include "engine/set/checksum_io.h"
 #include "formats/sha256.h"
 #include "platform/channels.h"
 #include "platform/disk_free.h"

@@ -1,0 +1,80 @@
+#include "engine/join/join_guards.h"
+
+#include "disk/erase_guard.h"
+#include "engine/set/set_folder.h"
+#include "formats/set_format.h"
+#include "platform/channels.h"
+#include "platform/current_dir.h"
+#include "platform/drive_map.h"
+#include "platform/errors.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <limits>
+#include <string>
+
+namespace engine {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// True when INNER is OUTER or lies below it (both normal absolute paths).
+bool is_within(const fs::path& inner, const fs::path& outer) {
+  auto o = outer.begin();
+  for (auto i = inner.begin(); o != outer.end(); ++o, ++i) {
+    if (o->empty()) continue;  // a trailing separator
+    if (i == inner.end() || *i != *o) return false;
+  }
+  return true;
+}
+
+bool same_folder(std::string_view a, std::string_view b) {
+  return platform::resolve_path(a) == platform::resolve_path(b) || platform::same_file(a, b);
+}
+
+}  // namespace
+
+bool rebuilt_file_is_split_file(std::string_view rebuilt_path, std::string_view base,
+                                std::string_view split_folder) {
+  const std::string name = platform::dos_file_name(rebuilt_path);
+  if (formats::split_file_number(name, base).has_value() &&
+      same_folder(platform::dos_directory(rebuilt_path), split_folder))
+    return true;
+  if (!platform::file_exists(rebuilt_path)) return false;
+  // Every number the listing shows, those beyond 999 too.
+  const std::string folder(split_folder);
+  for (const int number : split_numbers_to_probe(folder, base, std::numeric_limits<int>::max())) {
+    const std::string split_file =
+        platform::join_dos(folder, formats::split_file_name(base, number));
+    if (platform::file_exists(split_file) && platform::same_file(rebuilt_path, split_file))
+      return true;
+  }
+  return false;
+}
+
+bool folder_is_on_floppy(std::string_view destination, std::string_view floppy_root) {
+  try {
+    const std::string resolved = platform::resolve_path(destination);
+    if (resolved.empty() || floppy_root.empty()) return false;
+    if (std::tolower(static_cast<unsigned char>(resolved[0])) ==
+        std::tolower(static_cast<unsigned char>(floppy_root[0])))
+      return true;
+    std::error_code ec;
+    const fs::path floppy = fs::canonical(platform::host_path(floppy_root), ec);
+    if (ec) return false;
+    const fs::path folder = fs::weakly_canonical(platform::host_path(resolved), ec);
+    if (ec) return false;
+    if (is_within(folder, floppy)) return true;
+    struct stat floppy_info, folder_info;
+    return disk::is_file_system_root(floppy) && ::stat(floppy.c_str(), &floppy_info) == 0 &&
+           ::stat(folder.c_str(), &folder_info) == 0 && floppy_info.st_dev == folder_info.st_dev;
+  } catch (const platform::Error&) {
+    return false;  // a drive that cannot be reached holds no folder
+  }
+}
+
+}  // namespace engine

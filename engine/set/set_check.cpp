@@ -1,0 +1,82 @@
+#include "engine/set/set_check.h"
+
+#include "engine/set/set_folder.h"
+#include "formats/set_format.h"
+#include "platform/drive_map.h"
+#include "platform/file_kind.h"
+
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+namespace engine {
+
+SetCheck check_header_set(std::int64_t stored_size, const SplitFileLookup& look) {
+  std::int64_t total = 0;
+  for (int number = 1;; ++number) {
+    const SplitFileState file = look(number);
+    switch (file.kind) {
+      case SplitFileState::Kind::kMissing:
+        return {SetFault::kMissing, number, total};
+      case SplitFileState::Kind::kNotRegular:
+        return {SetFault::kNotRegular, number, total};
+      case SplitFileState::Kind::kRegular:
+        break;
+    }
+    if (number > 1 && file.data_bytes == 0) return {SetFault::kEmpty, number, total};
+    if (file.data_bytes > stored_size - total) return {SetFault::kPastStoredSize, number, total};
+    if (file.data_bytes == stored_size - total) return {SetFault::kNone, number, total};
+    total += file.data_bytes;
+  }
+}
+
+SetCheck check_raw_set(const SplitFileLookup& look) {
+  std::int64_t total = 0;
+  for (int number = 1; number <= formats::kHighestSetNumber + 1; ++number) {
+    const SplitFileState file = look(number);
+    if (file.kind == SplitFileState::Kind::kNotRegular)
+      return {SetFault::kNotRegular, number, total};
+    const bool ends_here = file.kind == SplitFileState::Kind::kMissing || file.data_bytes == 0;
+    if (ends_here && number == 1)
+      return {file.kind == SplitFileState::Kind::kMissing ? SetFault::kMissing : SetFault::kEmpty,
+              1, 0};
+    if (ends_here) return {SetFault::kNone, number - 1, total};
+    total += file.data_bytes;
+  }
+  return {SetFault::kNone, formats::kHighestSetNumber + 1, total};
+}
+
+SplitFileLookup split_files_on_disk(std::string folder, std::string base,
+                                    std::optional<std::int64_t> first_data_bytes) {
+  return [folder = std::move(folder), base = std::move(base), first_data_bytes](int number) {
+    const std::string path = platform::join_dos(folder, formats::split_file_name(base, number));
+    switch (platform::file_kind(path)) {
+      case platform::FileKind::kMissing:
+      case platform::FileKind::kDanglingLink:
+        return SplitFileState{};
+      case platform::FileKind::kDirectory:
+      case platform::FileKind::kOther:
+        return SplitFileState{SplitFileState::Kind::kNotRegular, 0};
+      case platform::FileKind::kRegular:
+        break;
+    }
+    if (number == 1 && first_data_bytes)
+      return SplitFileState{SplitFileState::Kind::kRegular, *first_data_bytes};
+    std::error_code ec;
+    const auto length = std::filesystem::file_size(platform::host_path(path), ec);
+    // A file that went between the two looks is missing.
+    if (ec) return SplitFileState{};
+    return SplitFileState{SplitFileState::Kind::kRegular, static_cast<std::int64_t>(length)};
+  };
+}
+
+bool later_split_file_exists(const std::string& folder, const std::string& base, int number) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(platform::host_path(folder), ec)) {
+    const auto found = formats::split_file_number(entry.path().filename().string(), base);
+    if (found && *found > number) return true;
+  }
+  return false;
+}
+
+}  // namespace engine

@@ -1,0 +1,189 @@
+#include "engine/split/split_recovery.h"
+
+#include "formats/number_text.h"
+#include "formats/par2_packets.h"
+#include "platform/file_peek.h"
+
+#include <algorithm>
+#include <span>
+
+namespace engine {
+
+namespace {
+
+namespace par2 = formats::par2;
+
+constexpr int kRecoveryChannel = 3;
+constexpr std::size_t k16k = 16384;
+
+std::string padded_number(std::int64_t value, std::size_t width) {
+  std::string text = std::to_string(value);
+  if (text.size() < width) text.insert(0, width - text.size(), '0');
+  return text;
+}
+
+std::string folder_prefix(const std::string& destination) {
+  return !destination.empty() && destination.back() == '\\' ? destination : destination + "\\";
+}
+
+}  // namespace
+
+std::int64_t recovery_slice_count(ui::RecoveryAmount amount, std::int64_t files) {
+  if (amount.value <= 0 || files <= 0) return 0;
+  const std::int64_t count =
+      amount.percent ? (std::int64_t{amount.value} * files + 99) / 100 : amount.value;
+  return std::min(count, files);
+}
+
+std::uint64_t recovery_slice_size(const std::vector<PlannedSplitFile>& files) {
+  std::int64_t largest = 0;
+  for (const auto& file : files) largest = std::max(largest, file.length);
+  return std::max<std::uint64_t>(4, (static_cast<std::uint64_t>(largest) + 3) / 4 * 4);
+}
+
+std::string recovery_index_path(const std::string& destination, const std::string& base) {
+  return folder_prefix(destination) + base + ".par2";
+}
+
+std::string recovery_volume_path(const std::string& destination, const std::string& base,
+                                 std::int64_t first, std::int64_t count, std::int64_t total) {
+  const std::size_t width = std::to_string(total).size();
+  return folder_prefix(destination) + base + ".vol" + padded_number(first, width) + "+" +
+         padded_number(count, width) + ".par2";
+}
+
+SplitRecovery::SplitRecovery(Operation& op, const std::string& source_path,
+                             std::vector<PlannedSplitFile> files, std::int64_t recovery_slices)
+    : files_(std::move(files)),
+      slice_size_(recovery_slice_size(files_)),
+      encoder_(slice_size_, [&] {
+        std::vector<std::uint32_t> exponents;
+        for (std::int64_t e = 0; e < recovery_slices; ++e)
+          exponents.push_back(static_cast<std::uint32_t>(e));
+        return exponents;
+      }()) {
+  // The order the recovery data numbers the files in: by their ids, which
+  // need each file's first 16 KiB.
+  std::vector<formats::Md5Digest> ids;
+  for (const auto& file : files_) {
+    std::vector<std::byte> first(file.header.size());
+    std::copy_n(reinterpret_cast<const std::byte*>(file.header.data()), file.header.size(),
+                first.begin());
+    const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(file.length, k16k));
+    const std::size_t at = first.size();
+    if (wanted > at) {
+      first.resize(wanted);
+      const std::size_t got = op.attempt("Reading", source_path, [&] {
+        return platform::read_file_part(source_path, file.source_offset,
+                                        std::span(first).subspan(at));
+      });
+      first.resize(at + got);
+    }
+    planned_16k_.push_back(formats::md5_of(first));
+    ids.push_back(
+        par2::file_id_of(planned_16k_.back(), static_cast<std::uint64_t>(file.length), file.name));
+  }
+  std::vector<formats::Md5Digest> sorted = ids;
+  par2::sort_file_ids(sorted);
+  const auto constants = par2::input_slice_constants(files_.size());
+  for (const auto& id : ids) {
+    const auto rank = std::find(sorted.begin(), sorted.end(), id) - sorted.begin();
+    constants_.push_back(constants[static_cast<std::size_t>(rank)]);
+  }
+  begin_file();
+}
+
+HashFeed::Listener SplitRecovery::listener() {
+  return [this](std::span<const std::byte> bytes, bool ends_split_file) {
+    take(bytes, ends_split_file);
+  };
+}
+
+HashFeed& SplitRecovery::feed() {
+  if (!own_feed_) own_feed_ = std::make_unique<HashFeed>(listener(), false);
+  return *own_feed_;
+}
+
+void SplitRecovery::begin_file() {
+  if (current_ >= files_.size()) return;
+  checksummer_.emplace(slice_size_);
+  encoder_.begin_slice(constants_[current_]);
+}
+
+void SplitRecovery::take(std::span<const std::byte> bytes, bool ends_split_file) {
+  if (current_ >= files_.size() || !matches_plan_) return;
+  if (checksummer_->length() + bytes.size() > static_cast<std::uint64_t>(files_[current_].length)) {
+    matches_plan_ = false;
+    return;
+  }
+  checksummer_->add(bytes);
+  encoder_.add(bytes);
+  if (!ends_split_file) return;
+  auto [description, checksums] = checksummer_->finish(files_[current_].name);
+  encoder_.end_slice();
+  if (description.length != static_cast<std::uint64_t>(files_[current_].length) ||
+      description.md5_16k != planned_16k_[current_]) {
+    matches_plan_ = false;
+    return;
+  }
+  descriptions_.push_back(std::move(description));
+  checksums_.push_back(std::move(checksums));
+  ++current_;
+  begin_file();
+}
+
+void SplitRecovery::write(Operation& op, const std::string& destination, const std::string& base,
+                          std::int64_t written_files, const std::string& creator) {
+  own_feed_.reset();  // its thread is done with the encoder
+  if (!matches_plan_ || written_files != static_cast<std::int64_t>(files_.size()) ||
+      current_ != files_.size()) {
+    op.log("Recovery data not written: the split files differ from the plan.");
+    return;
+  }
+  par2::MainPacket main;
+  main.slice_size = slice_size_;
+  for (const auto& file : descriptions_) main.recoverable.push_back(file.file_id);
+  par2::sort_file_ids(main.recoverable);
+  const formats::Md5Digest set_id = par2::recovery_set_id(main);
+  // The index: the main packet, then each file's description and slice
+  // checksums in the set's order, then the creator.
+  std::vector<std::byte> index = par2::main_packet(main);
+  const auto append = [&index](const std::vector<std::byte>& packet) {
+    index.insert(index.end(), packet.begin(), packet.end());
+  };
+  for (const auto& id : main.recoverable) {
+    for (std::size_t i = 0; i < descriptions_.size(); ++i) {
+      if (descriptions_[i].file_id != id) continue;
+      append(par2::file_description_packet(set_id, descriptions_[i]));
+      append(par2::slice_checksum_packet(set_id, checksums_[i]));
+    }
+  }
+  append(par2::creator_packet(set_id, creator));
+
+  auto& channels = op.channels();
+  const auto write_file = [&](const std::string& path, const auto& write_body) {
+    op.log("Writing recovery file: " + path);
+    // Created new: a link at the name is replaced, never written through.
+    op.attempt([&] { channels.open(kRecoveryChannel, path, platform::Access::kNewFile); });
+    write_body();
+    op.attempt([&] { channels.close(kRecoveryChannel); });
+  };
+  write_file(recovery_index_path(destination, base),
+             [&] { op.attempt([&] { channels.write(kRecoveryChannel, index); }); });
+  // Volumes of 1, 2, 4, ... recovery slices, each with a copy of the index.
+  const auto total = static_cast<std::int64_t>(encoder_.exponents().size());
+  for (std::int64_t first = 0, count = 1; first < total; first += count, count *= 2) {
+    count = std::min(count, total - first);
+    write_file(recovery_volume_path(destination, base, first, count, total), [&] {
+      for (std::int64_t e = first; e < first + count; ++e) {
+        const auto data = encoder_.recovery_slice(static_cast<std::size_t>(e));
+        const auto head = par2::recovery_slice_head(set_id, static_cast<std::uint32_t>(e), data);
+        op.attempt([&] { channels.write(kRecoveryChannel, head); });
+        op.attempt([&] { channels.write(kRecoveryChannel, data); });
+      }
+      op.attempt([&] { channels.write(kRecoveryChannel, index); });
+    });
+  }
+}
+
+}  // namespace engine
