@@ -265,7 +265,8 @@ std::vector<std::string> rejoin_batch_lines(std::string_view base, std::string_v
   return lines;
 }
 
-std::optional<std::string> rejoin_batch_target(std::string_view text) {
+std::vector<std::vector<std::string>> rejoin_batch_copy_lines(std::string_view text) {
+  std::vector<std::vector<std::string>> lines;
   std::size_t line_start = 0;
   while (line_start < text.size()) {
     std::size_t line_end = text.find('\n', line_start);
@@ -274,13 +275,19 @@ std::optional<std::string> rejoin_batch_target(std::string_view text) {
     if (line.ends_with('\r')) line.remove_suffix(1);
     line_start = line_end + 1;
     if (!line.starts_with(kCopyCommand)) continue;
+    std::vector<std::string> words;
     std::size_t at = kCopyCommand.size();
-    // "copy /b <split files> <target>"
-    if (!next_word(line, at)) continue;
-    const auto target = next_word(line, at);
-    if (!target || target->empty()) continue;
-    return from_ansi(without_doubled_percent(*target));
+    while (const auto word = next_word(line, at))
+      words.push_back(from_ansi(without_doubled_percent(*word)));
+    lines.push_back(std::move(words));
   }
+  return lines;
+}
+
+std::optional<std::string> rejoin_batch_target(std::string_view text) {
+  // "copy /b <split files> <target>"
+  for (const auto& words : rejoin_batch_copy_lines(text))
+    if (words.size() >= 2 && !words[1].empty()) return words[1];
   return std::nullopt;
 }
 

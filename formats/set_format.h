@@ -94,6 +94,11 @@ std::vector<std::string> rejoin_batch_lines(std::string_view base, std::string_v
 // A rejoin batch file is a few lines; a reader looks at no more than this.
 inline constexpr std::size_t kRejoinBatchReadLimit = 64 * 1024;
 
+// The "copy /b" lines of the rejoin batch file TEXT, each as its words
+// after "copy /b " (quoted or not, "%%" read as "%", converted from the
+// 8-bit code page).
+std::vector<std::vector<std::string>> rejoin_batch_copy_lines(std::string_view text);
+
 // The name the rejoin batch file TEXT rebuilds: the target of its first
 // "copy /b" line, quoted or not, with "%%" read as "%" and converted from
 // the 8-bit code page. nullopt when no line names a target.
