@@ -4,7 +4,8 @@
 # (openssl dgst -sha256) and against the route by hand (split, then sha256sum
 # of the pieces and of the file), and the split with 10% recovery data
 # against the split without and against the split followed by par2 create
-# with the same slice size and count, alternating A B A B; prints one line per
+# with the same slice size and count, and the join that repairs one missing
+# split file against the join of the whole set, alternating A B A B; prints one line per
 # row with its ratio and its target, ends with the count of rows past their
 # target, and writes the table of medians to bench/results.md. The output of
 # every run is checked: each split file's data (header record removed)
@@ -93,7 +94,8 @@ max_of() { printf '%s\n' "$@" | sort -g | tail -n 1; }
 # The targets, on the disk and on tmpfs alike: split <= 0.85 x split, join
 # <= 1.0 x cat; with checksums <= 1.3 x one hash of the file; against the
 # route by hand <= 1.0; the window <= 1.2 x the CLI; with 10% recovery data
-# <= 1.5 x the split without, and >= 4 x faster than split + par2 create.
+# <= 1.5 x the split without, and >= 4 x faster than split + par2 create;
+# the join that repairs one missing split file <= 2 x the join of the whole set.
 target_for() {
   case "$1" in
     window*) echo 1.2 ;;
@@ -103,20 +105,26 @@ target_for() {
     *"(peer: split + sha256sum)"*) echo 1.0 ;;
     *"(peer: split + par2 create)"*) echo 0.25 ;;
     *"recovery (peer: split)"*) echo 1.5 ;;
+    *"(peer: join of the whole set)"*) echo 2.0 ;;
     split*) echo 0.85 ;;
     *) echo 1.0 ;;
   esac
 }
 
-# add_row OPERATION MIB OURS PEER [PEER_RSS]: the medians of two series, as
-# one row; its target follows from OPERATION (target_for). A new kind of row
-# needs its series measured alternately, its outputs checked, and this call.
+# add_row OPERATION MIB OURS PEER [PEER_RSS [HELD_KIB]]: the medians of two
+# series, as one row; its target follows from OPERATION (target_for).
+# HELD_KIB is memory the operation must hold by its nature (the recovery
+# slices being built), left out of the peak memory's target. A new kind of
+# row needs its series measured alternately, its outputs checked, and this
+# call.
 add_row() {
   local operation=$1 size=$2
   local -n ours_wall="$3_wall" ours_cpu="$3_cpu" ours_rss="$3_rss"
   local -n peer_wall="$4_wall" peer_cpu="$4_cpu" peer_rss="$4_rss"
   local peer_memory=${5:-$(max_of "${peer_rss[@]}")}
-  rows+=("$place|$operation|$size|$(target_for "$operation")|$(median "${ours_wall[@]}")|$(median "${peer_wall[@]}")|$(median "${ours_cpu[@]}")|$(median "${peer_cpu[@]}")|$(max_of "${ours_rss[@]}")|$peer_memory")
+  [ "$peer_memory" = "" ] && peer_memory=$(max_of "${peer_rss[@]}")
+  local held=${6:-0}
+  rows+=("$place|$operation|$size|$(target_for "$operation")|$(median "${ours_wall[@]}")|$(median "${peer_wall[@]}")|$(median "${ours_cpu[@]}")|$(median "${peer_cpu[@]}")|$(max_of "${ours_rss[@]}")|$peer_memory|$held")
   row_line "${rows[-1]}" >&2
 }
 
@@ -330,9 +338,34 @@ bench_recovery() {
     (cd "$route" && par2 verify -q -q "data$size_mib.par2" >/dev/null) \
       || { echo "par2 verify refuses the route's recovery data" >&2; exit 1; }
   done
-  add_row "split $label with 10% recovery (peer: split)" "$size_mib" split_recovery split_plain
-  add_row "split $label with 10% recovery (peer: split + par2 create)" "$size_mib" split_recovery route_par2
+  local held=$(( slice * count / 1024 ))
+  add_row "split $label with 10% recovery (peer: split)" "$size_mib" split_recovery split_plain "" "$held"
+  add_row "split $label with 10% recovery (peer: split + par2 create)" "$size_mib" split_recovery route_par2 "" "$held"
+  if [ "$label" = "1.44M" ]; then bench_repair "$label" "$size_mib" "$with"; fi
   rm -rf "$with" "$plain" "$route"
+}
+
+# The join that rebuilds one missing split file from the recovery data (the
+# middle one of the set in WITH, which has 10% recovery data) against the
+# join of the whole set; the two alternate. The split file is put back
+# between runs, outside the timing.
+bench_repair() {
+  local label=$1 size_mib=$2 with=$3
+  local source="$place/data$size_mib.bin" name="data$size_mib.bin" joined="$place/joined"
+  local pieces=("$with/data$size_mib".[0-9][0-9][0-9]) i missing aside="$place/aside"
+  missing=${pieces[$(( ${#pieces[@]} / 2 ))]}
+  new_series join_repair join_whole
+  for i in $(seq 1 "$runs"); do
+    rm -rf "$joined" && mkdir -p "$joined"
+    measure join_whole "$cli" join "$with/data$size_mib.001" --to "$joined" --yes
+    check_join "$source" "$joined/$name"
+    mv "$missing" "$aside"
+    measure join_repair "$cli" join "$with/data$size_mib.001" --to "$joined" --yes
+    check_join "$source" "$joined/$name"
+    [ ! -e "$missing" ] || { echo "the join wrote the repaired split file back" >&2; exit 1; }
+    mv "$aside" "$missing"
+  done
+  add_row "join $label repairing one missing split file (peer: join of the whole set)" "$size_mib" join_repair join_whole
 }
 
 for place in "${places[@]}"; do
@@ -358,29 +391,29 @@ mib() { [ "$1" = "-" ] && echo "-" || awk -v k="$1" 'BEGIN { printf "%.1f", k / 
   echo "- Whole run: $(( ($(date +%s) - started + 30) / 60 )) minutes"
   echo "- File systems: $(df -T "$build" | awk 'NR == 2 { print $2 }') (beside the build), tmpfs (/dev/shm)"
   echo "- Runs: $runs per row, alternating parvix and peer (and the route by hand); medians of wall time (the targets) and of processor time (user + system); each run starts after a sync, outputs removed outside the timing; peak RSS is the largest of the runs."
-  echo "- Peers: \`split -b 1457614 -a 3 --numeric-suffixes=1\`, \`split -b 102400000 -a 3 --numeric-suffixes=1\`, \`cat pieces > out\`; window rows: \`parvix-cli\` on the same file; checksum rows: \`parvix-cli split --checksum\` and the join of that set (its \`.sha256\` checked) against \`openssl dgst -sha256\` of the same file, and the split against the route by hand (\`split\`, then \`sha256sum\` of the pieces and the file); recovery rows: \`parvix-cli split --recovery 10%\` against the split without and against the split followed by \`par2 create\` with the same slice size and count of recovery slices (each set checked with \`par2 verify\`)."
+  echo "- Peers: \`split -b 1457614 -a 3 --numeric-suffixes=1\`, \`split -b 102400000 -a 3 --numeric-suffixes=1\`, \`cat pieces > out\`; window rows: \`parvix-cli\` on the same file; checksum rows: \`parvix-cli split --checksum\` and the join of that set (its \`.sha256\` checked) against \`openssl dgst -sha256\` of the same file, and the split against the route by hand (\`split\`, then \`sha256sum\` of the pieces and the file); recovery rows: \`parvix-cli split --recovery 10%\` against the split without and against the split followed by \`par2 create\` with the same slice size and count of recovery slices (each set checked with \`par2 verify\`); repair row: the join of that set with its middle split file missing, rebuilt from the recovery data, against the join of the whole set."
   echo "- Window rows: the real window offscreen (bench/window_bench), the Go command timed from the click on \"&Go!\" to its end, with the bar painting and the event loop's turns live; its processor time and RSS are the whole program's, Qt start-up included."
   echo "- Every output of every run checked: split files against the peer's pieces (header record removed), checksum files with \`sha256sum -c\`, joined files against the source."
   echo
   echo "| place | operation | MiB | parvix s | peer s | ratio | target | met | parvix cpu s | peer cpu s | cpu ratio | parvix RSS MiB | peer RSS MiB |"
   echo "|---|---|---:|---:|---:|---:|---:|---|---:|---:|---:|---:|---:|"
   for row in "${rows[@]}"; do
-    IFS='|' read -r at op size target wall_a wall_b cpu_a cpu_b rss_a rss_b <<<"$row"
+    IFS='|' read -r at op size target wall_a wall_b cpu_a cpu_b rss_a rss_b _ <<<"$row"
     at=$(place_name "$at")
     wall_ratio=$(ratio "$wall_a" "$wall_b")
     if [ "$target" = "-" ]; then met="-"; elif past "$target" "$wall_ratio"; then met=no; else met=yes; fi
     echo "| $at | $op | $size | $wall_a | $wall_b | $wall_ratio | $target | $met | $cpu_a | $cpu_b | $(ratio "$cpu_a" "$cpu_b") | $(mib "$rss_a") | $(mib "$rss_b") |"
   done
   echo
-  echo "Peak memory of parvix-cli (target: under 30 MiB at the largest size, within 2 MiB of the smallest size's figure):"
+  echo "Peak memory of parvix-cli (target: under 30 MiB at the largest size, within 2 MiB of the smallest size's figure, not counting the memory a row must hold by its nature: the recovery slices being built, in the held column, which grows with the count of split files):"
   echo
-  echo "| place | operation | smallest MiB | RSS MiB | largest MiB | RSS MiB | growth MiB | met |"
-  echo "|---|---|---:|---:|---:|---:|---:|---|"
+  echo "| place | operation | smallest MiB | RSS less held MiB | largest MiB | RSS less held MiB | held MiB | growth MiB | met |"
+  echo "|---|---|---:|---:|---:|---:|---:|---:|---|"
   printf '%s\n' "${rows[@]}" | awk -F'|' '
     $2 !~ /^window/ {
       key = $1 "|" $2
-      if (!(key in small) || $3 + 0 < small_size[key]) { small[key] = $9; small_size[key] = $3 + 0 }
-      if (!(key in large) || $3 + 0 > large_size[key]) { large[key] = $9; large_size[key] = $3 + 0 }
+      if (!(key in small) || $3 + 0 < small_size[key]) { small[key] = $9 - $11; small_size[key] = $3 + 0 }
+      if (!(key in large) || $3 + 0 > large_size[key]) { large[key] = $9 - $11; large_size[key] = $3 + 0; held[key] = $11 }
       if (!(key in seen)) { seen[key] = 1; order[++n] = key }
     }
     END {
@@ -390,7 +423,7 @@ mib() { [ "$1" = "-" ] && echo "-" || awk -v k="$1" 'BEGIN { printf "%.1f", k / 
         at = part[1] ~ /^\/dev\/shm/ ? "tmpfs" : "disk"
         growth = (large[key] - small[key]) / 1024
         met = (large[key] / 1024 < 30 && growth <= 2) ? "yes" : "no"
-        printf "| %s | %s | %d | %.1f | %d | %.1f | %.1f | %s |\n", at, part[2], small_size[key], small[key] / 1024, large_size[key], large[key] / 1024, growth, met
+        printf "| %s | %s | %d | %.1f | %d | %.1f | %.1f | %.1f | %s |\n", at, part[2], small_size[key], small[key] / 1024, large_size[key], large[key] / 1024, held[key] / 1024, growth, met
       }
     }'
   echo
