@@ -35,6 +35,12 @@ Md5Digest Md5::finish() {
   return digest;
 }
 
+Md5 Md5::copy() const {
+  Md5 other;
+  if (EVP_MD_CTX_copy_ex(other.state_->context, state_->context) != 1) throw std::bad_alloc();
+  return other;
+}
+
 Md5Digest md5_of(std::span<const std::byte> bytes) {
   Md5 md5;
   md5.add(bytes);

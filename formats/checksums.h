@@ -21,6 +21,8 @@ class Md5 {
   void add(std::span<const std::byte> bytes);
   // The digest of every byte added; the next add starts afresh.
   Md5Digest finish();
+  // Another hash holding the bytes added so far, to go on from there apart.
+  Md5 copy() const;
 
  private:
   struct State;

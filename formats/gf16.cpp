@@ -51,14 +51,22 @@ struct SplitTables {
   }
 };
 
-void portable_words(std::byte* dest, const std::byte* source, std::size_t bytes, Word factor) {
+// Stores PRODUCT's two bytes at DEST, added to what is there with ADD.
+inline void put_word(std::byte* dest, Word product, bool add) {
+  const auto low = static_cast<std::byte>(product & 0xFF);
+  const auto high = static_cast<std::byte>(product >> 8);
+  dest[0] = add ? dest[0] ^ low : low;
+  dest[1] = add ? dest[1] ^ high : high;
+}
+
+// With ADD, DEST ^= FACTOR * SOURCE; without, DEST = FACTOR * SOURCE.
+void portable_words(std::byte* dest, const std::byte* source, std::size_t bytes, Word factor,
+                    bool add) {
   if (bytes < 1024) {  // too few words to pay for the tables
     for (std::size_t i = 0; i + 1 < bytes; i += 2) {
       const auto word = static_cast<Word>(static_cast<unsigned>(source[i]) |
                                           (static_cast<unsigned>(source[i + 1]) << 8));
-      const Word product = multiply(factor, word);
-      dest[i] ^= static_cast<std::byte>(product & 0xFF);
-      dest[i + 1] ^= static_cast<std::byte>(product >> 8);
+      put_word(dest + i, multiply(factor, word), add);
     }
     return;
   }
@@ -72,9 +80,7 @@ void portable_words(std::byte* dest, const std::byte* source, std::size_t bytes,
   for (std::size_t i = 0; i + 1 < bytes; i += 2) {
     const auto lo = static_cast<std::uint8_t>(source[i]);
     const auto hi = static_cast<std::uint8_t>(source[i + 1]);
-    const Word product = static_cast<Word>(by_low[lo] ^ by_high[hi]);
-    dest[i] ^= static_cast<std::byte>(product & 0xFF);
-    dest[i + 1] ^= static_cast<std::byte>(product >> 8);
+    put_word(dest + i, static_cast<Word>(by_low[lo] ^ by_high[hi]), add);
   }
 }
 
@@ -84,7 +90,7 @@ void portable_words(std::byte* dest, const std::byte* source, std::size_t bytes,
 // each nibble looks up its share of the product's two bytes, and the halves
 // are woven back into words.
 __attribute__((target("avx2"))) std::size_t avx2_words(std::byte* dest, const std::byte* source,
-                                                       std::size_t bytes, Word factor) {
+                                                       std::size_t bytes, Word factor, bool add) {
   const SplitTables t(factor);
 #define table(row) \
   _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>((row).data())))
@@ -116,16 +122,20 @@ __attribute__((target("avx2"))) std::size_t avx2_words(std::byte* dest, const st
         _mm256_xor_si256(_mm256_shuffle_epi8(h0, n0), _mm256_shuffle_epi8(h1, n1)),
         _mm256_xor_si256(_mm256_shuffle_epi8(h2, n2), _mm256_shuffle_epi8(h3, n3)));
     auto* out = reinterpret_cast<__m256i*>(dest + done);
-    _mm256_storeu_si256(out, _mm256_xor_si256(_mm256_loadu_si256(out),
-                                              _mm256_unpacklo_epi8(product_low, product_high)));
-    _mm256_storeu_si256(out + 1, _mm256_xor_si256(_mm256_loadu_si256(out + 1),
-                                                  _mm256_unpackhi_epi8(product_low, product_high)));
+    __m256i first = _mm256_unpacklo_epi8(product_low, product_high);
+    __m256i second = _mm256_unpackhi_epi8(product_low, product_high);
+    if (add) {
+      first = _mm256_xor_si256(_mm256_loadu_si256(out), first);
+      second = _mm256_xor_si256(_mm256_loadu_si256(out + 1), second);
+    }
+    _mm256_storeu_si256(out, first);
+    _mm256_storeu_si256(out + 1, second);
   }
   return done;
 }
 
 __attribute__((target("ssse3"))) std::size_t ssse3_words(std::byte* dest, const std::byte* source,
-                                                         std::size_t bytes, Word factor) {
+                                                         std::size_t bytes, Word factor, bool add) {
   const SplitTables t(factor);
 #define table(row) _mm_load_si128(reinterpret_cast<const __m128i*>((row).data()))
   const __m128i l0 = table(t.low[0]), l1 = table(t.low[1]), l2 = table(t.low[2]),
@@ -154,10 +164,14 @@ __attribute__((target("ssse3"))) std::size_t ssse3_words(std::byte* dest, const 
         _mm_xor_si128(_mm_xor_si128(_mm_shuffle_epi8(h0, n0), _mm_shuffle_epi8(h1, n1)),
                       _mm_xor_si128(_mm_shuffle_epi8(h2, n2), _mm_shuffle_epi8(h3, n3)));
     auto* out = reinterpret_cast<__m128i*>(dest + done);
-    _mm_storeu_si128(
-        out, _mm_xor_si128(_mm_loadu_si128(out), _mm_unpacklo_epi8(product_low, product_high)));
-    _mm_storeu_si128(out + 1, _mm_xor_si128(_mm_loadu_si128(out + 1),
-                                            _mm_unpackhi_epi8(product_low, product_high)));
+    __m128i first = _mm_unpacklo_epi8(product_low, product_high);
+    __m128i second = _mm_unpackhi_epi8(product_low, product_high);
+    if (add) {
+      first = _mm_xor_si128(_mm_loadu_si128(out), first);
+      second = _mm_xor_si128(_mm_loadu_si128(out + 1), second);
+    }
+    _mm_storeu_si128(out, first);
+    _mm_storeu_si128(out + 1, second);
   }
   return done;
 }
@@ -211,26 +225,43 @@ Word power(Word a, std::uint64_t n) {
 void multiply_add_portable(std::span<std::byte> dest, std::span<const std::byte> source,
                            Word factor) {
   if (factor == 0) return;
-  portable_words(dest.data(), source.data(), std::min(dest.size(), source.size()), factor);
+  portable_words(dest.data(), source.data(), std::min(dest.size(), source.size()), factor, true);
 }
 
-void multiply_add(std::span<std::byte> dest, std::span<const std::byte> source, Word factor) {
-  if (factor == 0) return;
+namespace {
+
+void multiply_words(std::span<std::byte> dest, std::span<const std::byte> source, Word factor,
+                    bool add) {
   const std::size_t bytes = std::min(dest.size(), source.size());
+  if (factor == 0) {
+    if (!add) std::memset(dest.data(), 0, bytes);
+    return;
+  }
   std::size_t done = 0;
 #ifdef PARVIX_GF16_X86
   switch (kernel()) {
     case Kernel::kAvx2:
-      done = avx2_words(dest.data(), source.data(), bytes, factor);
+      done = avx2_words(dest.data(), source.data(), bytes, factor, add);
       break;
     case Kernel::kSsse3:
-      done = ssse3_words(dest.data(), source.data(), bytes, factor);
+      done = ssse3_words(dest.data(), source.data(), bytes, factor, add);
       break;
     case Kernel::kPortable:
       break;
   }
 #endif
-  if (done < bytes) portable_words(dest.data() + done, source.data() + done, bytes - done, factor);
+  if (done < bytes)
+    portable_words(dest.data() + done, source.data() + done, bytes - done, factor, add);
+}
+
+}  // namespace
+
+void multiply_add(std::span<std::byte> dest, std::span<const std::byte> source, Word factor) {
+  multiply_words(dest, source, factor, true);
+}
+
+void multiply_into(std::span<std::byte> dest, std::span<const std::byte> source, Word factor) {
+  multiply_words(dest, source, factor, false);
 }
 
 std::string_view kernel_name() {

@@ -26,7 +26,10 @@ Word power(Word a, std::uint64_t n);
 // DEST[i] ^= FACTOR * SOURCE[i] for every word; both hold the same even
 // count of bytes. Uses the processor's vector instructions where it has them.
 void multiply_add(std::span<std::byte> dest, std::span<const std::byte> source, Word factor);
-// The same without vector instructions (for the tests and machines without them).
+// DEST[i] = FACTOR * SOURCE[i]: as multiply_add onto zeros, without
+// reading DEST (so it needs no zeroing first).
+void multiply_into(std::span<std::byte> dest, std::span<const std::byte> source, Word factor);
+// multiply_add without vector instructions (for the tests and machines without them).
 void multiply_add_portable(std::span<std::byte> dest, std::span<const std::byte> source,
                            Word factor);
 // Which kernel multiply_add uses on this processor: "avx2", "ssse3" or "portable".

@@ -42,22 +42,27 @@ void FileChecksummer::add(std::span<const std::byte> bytes) {
     first_16k_.add(bytes.first(
         static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), k16k - length_))));
   }
-  whole_.add(bytes);
   length_ += bytes.size();
   while (!bytes.empty()) {
-    const auto part =
-        static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), slice_size_ - in_slice_));
-    slice_md5_.add(bytes.first(part));
-    slice_crc_ = crc32_of(bytes.first(part), slice_crc_);
-    in_slice_ += part;
-    bytes = bytes.subspan(part);
+    const auto part = bytes.first(
+        static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), slice_size_ - in_slice_)));
+    whole_.add(part);
+    // The first slice's bytes are the file's first bytes: its MD5 goes on
+    // from the file's (end_slice), so those bytes are hashed once.
+    if (!slices_.empty()) slice_md5_.add(part);
+    slice_crc_ = crc32_of(part, slice_crc_);
+    in_slice_ += part.size();
+    bytes = bytes.subspan(part.size());
     if (in_slice_ == slice_size_) end_slice();
   }
 }
 
 void FileChecksummer::end_slice() {
-  add_zeros(slice_md5_, slice_crc_, slice_size_ - in_slice_);
-  slices_.push_back(SliceChecksum{slice_md5_.finish(), slice_crc_});
+  // A slice's checksums cover it padded with zeros to the slice size.
+  Md5 first_slice;
+  Md5& md5 = slices_.empty() ? (first_slice = whole_.copy()) : slice_md5_;
+  add_zeros(md5, slice_crc_, slice_size_ - in_slice_);
+  slices_.push_back(SliceChecksum{md5.finish(), slice_crc_});
   slice_crc_ = 0;
   in_slice_ = 0;
 }
@@ -73,13 +78,23 @@ std::pair<FileDescription, FileSliceChecksums> FileChecksummer::finish(std::stri
   return {file, FileSliceChecksums{file.file_id, std::move(slices_)}};
 }
 
-RecoveryEncoder::RecoveryEncoder(std::uint64_t slice_size, std::vector<std::uint32_t> exponents)
+RecoveryEncoder::RecoveryEncoder(std::uint64_t slice_size, std::vector<std::uint32_t> exponents,
+                                 std::vector<std::span<const std::byte>> start)
     : slice_size_(slice_size), exponents_(std::move(exponents)), stage_(kStageSize) {
   if (slice_size_ == 0 || slice_size_ % 4 != 0)
     throw std::invalid_argument("slice size must be a positive multiple of 4");
+  if (!start.empty() && start.size() != exponents_.size())
+    throw std::invalid_argument("one starting slice is needed per exponent");
   slices_.reserve(exponents_.size());
+  // Not zeroed: the first input slice's products are written over them.
   for (std::size_t i = 0; i < exponents_.size(); ++i)
-    slices_.emplace_back(static_cast<std::size_t>(slice_size_));
+    slices_.push_back(std::make_unique_for_overwrite<std::byte[]>(slice_size_));
+  for (std::size_t i = 0; i < start.size(); ++i) {
+    if (start[i].size() != slice_size_)
+      throw std::invalid_argument("a recovery slice of the wrong size");
+    std::memcpy(slices_[i].get(), start[i].data(), slice_size_);
+  }
+  written_ = !start.empty() || exponents_.empty();
 }
 
 void RecoveryEncoder::begin_slice(gf16::Word constant) {
@@ -94,6 +109,12 @@ void RecoveryEncoder::add(std::span<const std::byte> bytes) {
   if (stage_start_ + staged_ + bytes.size() > slice_size_)
     throw std::length_error("more bytes than an input slice holds");
   while (!bytes.empty()) {
+    if (staged_ == 0 && bytes.size() >= stage_.size()) {
+      // A whole stage's worth is taken from where it lies, not copied.
+      multiply(bytes.first(stage_.size()));
+      bytes = bytes.subspan(stage_.size());
+      continue;
+    }
     const std::size_t part = std::min(bytes.size(), stage_.size() - staged_);
     std::memcpy(stage_.data() + staged_, bytes.data(), part);
     staged_ += part;
@@ -104,42 +125,61 @@ void RecoveryEncoder::add(std::span<const std::byte> bytes) {
 
 void RecoveryEncoder::end_slice() {
   flush();
+  if (!written_) {
+    // What the first input slice did not reach starts as zeros.
+    for (auto& slice : slices_)
+      std::memset(slice.get() + stage_start_, 0,
+                  static_cast<std::size_t>(slice_size_ - stage_start_));
+    written_ = true;
+  }
   factors_.clear();
+}
+
+std::span<const std::byte> RecoveryEncoder::recovery_slice(std::size_t index) const {
+  if (!written_) throw std::logic_error("no input slice has ended yet");
+  return {slices_[index].get(), static_cast<std::size_t>(slice_size_)};
 }
 
 void RecoveryEncoder::flush() {
   if (staged_ == 0) return;
   if (staged_ % 2 != 0) stage_[staged_++] = std::byte{0};  // a slice ends on a whole word
-  const std::span<const std::byte> staged(stage_.data(), staged_);
-  for (std::size_t r = 0; r < slices_.size(); ++r) {
-    gf16::multiply_add(
-        std::span(slices_[r]).subspan(static_cast<std::size_t>(stage_start_), staged_), staged,
-        factors_[r]);
-  }
-  stage_start_ += staged_;
+  const std::span<const std::byte> words(stage_.data(), staged_);
   staged_ = 0;
+  multiply(words);
+}
+
+void RecoveryEncoder::multiply(std::span<const std::byte> words) {
+  for (std::size_t r = 0; r < slices_.size(); ++r) {
+    const std::span<std::byte> dest(slices_[r].get() + stage_start_, words.size());
+    if (written_)
+      gf16::multiply_add(dest, words, factors_[r]);
+    else
+      gf16::multiply_into(dest, words, factors_[r]);
+  }
+  stage_start_ += words.size();
 }
 
 RecoverySolver::RecoverySolver(
     std::uint64_t slice_size,
     std::vector<std::pair<std::uint32_t, std::vector<std::byte>>> recovery,
     std::vector<gf16::Word> missing)
-    : encoder_(slice_size,
-               [&] {
-                 std::vector<std::uint32_t> exponents;
-                 for (const auto& [exponent, data] : recovery) exponents.push_back(exponent);
-                 return exponents;
-               }()),
+    // What the present slices add is taken away from the recovery slices
+    // (adding is taking away in GF(2^16)), leaving the missing slices' share.
+    : encoder_(
+          slice_size,
+          [&] {
+            std::vector<std::uint32_t> exponents;
+            for (const auto& [exponent, data] : recovery) exponents.push_back(exponent);
+            return exponents;
+          }(),
+          [&] {
+            std::vector<std::span<const std::byte>> start;
+            for (const auto& [exponent, data] : recovery) start.emplace_back(data);
+            return start;
+          }()),
       count_(missing.size()) {
   if (recovery.size() != missing.size())
     throw std::invalid_argument("one recovery slice is needed per missing slice");
-  // What the present slices add is taken away from the recovery slices
-  // (adding is taking away in GF(2^16)), leaving the missing slices' share.
-  for (std::size_t r = 0; r < recovery.size(); ++r) {
-    if (recovery[r].second.size() != slice_size)
-      throw std::invalid_argument("a recovery slice of the wrong size");
-    std::memcpy(encoder_.recovery_slice(r).data(), recovery[r].second.data(), slice_size);
-  }
   std::vector<gf16::Word> matrix;
   for (const auto& [exponent, data] : recovery)
     for (const gf16::Word constant : missing) matrix.push_back(gf16::power(constant, exponent));

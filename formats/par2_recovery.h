@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -42,7 +43,7 @@ class FileChecksummer {
   std::uint64_t in_slice_ = 0;
   Md5 whole_;
   Md5 first_16k_;
-  Md5 slice_md5_;
+  Md5 slice_md5_;  // from the second slice on
   std::uint32_t slice_crc_ = 0;
   std::vector<SliceChecksum> slices_;
 };
@@ -51,7 +52,10 @@ class FileChecksummer {
 // another. Memory: the recovery slices and a fixed 64 KiB.
 class RecoveryEncoder {
  public:
-  RecoveryEncoder(std::uint64_t slice_size, std::vector<std::uint32_t> exponents);
+  // START: what the recovery slices hold before the first input slice (one
+  // per exponent, each slice-size bytes); without it they start as zeros.
+  RecoveryEncoder(std::uint64_t slice_size, std::vector<std::uint32_t> exponents,
+                  std::vector<std::span<const std::byte>> start = {});
 
   // Starts the next input slice, whose constant is CONSTANT.
   void begin_slice(gf16::Word constant);
@@ -62,15 +66,18 @@ class RecoveryEncoder {
 
   std::uint64_t slice_size() const { return slice_size_; }
   const std::vector<std::uint32_t>& exponents() const { return exponents_; }
-  std::span<const std::byte> recovery_slice(std::size_t index) const { return slices_[index]; }
-  std::span<std::byte> recovery_slice(std::size_t index) { return slices_[index]; }
+  // A recovery slice, once an input slice has ended (or it was given a start).
+  std::span<const std::byte> recovery_slice(std::size_t index) const;
 
  private:
   void flush();
+  // Adds WORDS times each factor at the stage's place in the recovery slices.
+  void multiply(std::span<const std::byte> words);
 
   std::uint64_t slice_size_;
   std::vector<std::uint32_t> exponents_;
-  std::vector<std::vector<std::byte>> slices_;
+  std::vector<std::unique_ptr<std::byte[]>> slices_;
+  bool written_ = false;  // the slices hold data (until then, whatever the allocator gave)
   std::vector<gf16::Word> factors_;  // of the current input slice, one per exponent
   std::vector<std::byte> stage_;
   std::size_t staged_ = 0;

@@ -130,10 +130,12 @@ std::optional<formats::Sha256Digest> HashFeed::hash_chunk(Worker worker, const C
   const std::span<const std::byte> bytes(chunk.bytes.get(), chunk.length);
   if (worker == kSplitFileWorker) {
     if (hash_) split_file_hash_.add(bytes);
-    if (listener_) listener_(bytes, chunk.ends_split_file);
+    if (listener_.on_split_file_thread)
+      listener_.on_split_file_thread(bytes, chunk.ends_split_file);
     if (chunk.ends_split_file) return hash_ ? split_file_hash_.finish() : formats::Sha256Digest{};
   } else {
     if (hash_ && chunk.stream == Stream::kSplitFileAndWhole) whole_hash_.add(bytes);
+    if (listener_.on_whole_thread) listener_.on_whole_thread(bytes, chunk.ends_split_file);
     if (chunk.ends_whole) return hash_ ? whole_hash_.finish() : formats::Sha256Digest{};
   }
   return std::nullopt;

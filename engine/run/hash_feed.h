@@ -36,9 +36,16 @@ class HashFeed {
   static constexpr std::size_t kChunkSize = std::size_t{256} << 10;
   static constexpr std::size_t kChunkCount = 8;
 
-  // Also handed each run of bytes on the thread, after it is hashed, and
-  // told where a split file ends (the recovery data's encoder).
-  using Listener = std::function<void(std::span<const std::byte> bytes, bool ends_split_file)>;
+  // Handed each run of bytes (header records too) after it is hashed, and
+  // told where a split file ends.
+  using Callback = std::function<void(std::span<const std::byte> bytes, bool ends_split_file)>;
+  // One callback on each thread, both handed every run in order, so two
+  // pieces of work share the bytes as the two hashes do (the recovery
+  // data's checksums and its encoder).
+  struct Listener {
+    Callback on_split_file_thread;
+    Callback on_whole_thread;
+  };
 
   // Without HASH the bytes only reach the listener, and every digest is
   // all zeros (a split with recovery data but no checksum file).
@@ -101,7 +108,7 @@ class HashFeed {
   // Each used by its own thread only.
   formats::Sha256 split_file_hash_;
   formats::Sha256 whole_hash_;
-  Listener listener_;  // on the split file's thread
+  Listener listener_;
   bool hash_ = true;
   std::thread threads_[kWorkerCount];
 };

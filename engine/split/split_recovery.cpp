@@ -91,12 +91,16 @@ SplitRecovery::SplitRecovery(Operation& op, const std::string& source_path,
     constants_.push_back(constants[static_cast<std::size_t>(rank)]);
   }
   begin_file();
+  if (!files_.empty()) encoder_.begin_slice(constants_.front());
 }
 
 HashFeed::Listener SplitRecovery::listener() {
-  return [this](std::span<const std::byte> bytes, bool ends_split_file) {
-    take(bytes, ends_split_file);
-  };
+  return {[this](std::span<const std::byte> bytes, bool ends_split_file) {
+            check(bytes, ends_split_file);
+          },
+          [this](std::span<const std::byte> bytes, bool ends_split_file) {
+            encode(bytes, ends_split_file);
+          }};
 }
 
 HashFeed& SplitRecovery::feed() {
@@ -107,20 +111,17 @@ HashFeed& SplitRecovery::feed() {
 void SplitRecovery::begin_file() {
   if (current_ >= files_.size()) return;
   checksummer_.emplace(slice_size_);
-  encoder_.begin_slice(constants_[current_]);
 }
 
-void SplitRecovery::take(std::span<const std::byte> bytes, bool ends_split_file) {
+void SplitRecovery::check(std::span<const std::byte> bytes, bool ends_split_file) {
   if (current_ >= files_.size() || !matches_plan_) return;
   if (checksummer_->length() + bytes.size() > static_cast<std::uint64_t>(files_[current_].length)) {
     matches_plan_ = false;
     return;
   }
   checksummer_->add(bytes);
-  encoder_.add(bytes);
   if (!ends_split_file) return;
   auto [description, checksums] = checksummer_->finish(files_[current_].name);
-  encoder_.end_slice();
   if (description.length != static_cast<std::uint64_t>(files_[current_].length) ||
       description.md5_16k != planned_16k_[current_]) {
     matches_plan_ = false;
@@ -132,11 +133,27 @@ void SplitRecovery::take(std::span<const std::byte> bytes, bool ends_split_file)
   begin_file();
 }
 
+void SplitRecovery::encode(std::span<const std::byte> bytes, bool ends_split_file) {
+  if (encoded_ >= files_.size() || !encoder_fits_) return;
+  // More than planned: check() finds the same and no recovery data is written.
+  if (encoded_length_ + bytes.size() > static_cast<std::uint64_t>(files_[encoded_].length)) {
+    encoder_fits_ = false;
+    return;
+  }
+  encoder_.add(bytes);
+  encoded_length_ += bytes.size();
+  if (!ends_split_file) return;
+  encoder_.end_slice();
+  encoded_length_ = 0;
+  if (++encoded_ < files_.size()) encoder_.begin_slice(constants_[encoded_]);
+}
+
 void SplitRecovery::write(Operation& op, const std::string& destination, const std::string& base,
                           std::int64_t written_files, const std::string& creator) {
-  own_feed_.reset();  // its thread is done with the encoder
-  if (!matches_plan_ || written_files != static_cast<std::int64_t>(files_.size()) ||
-      current_ != files_.size()) {
+  own_feed_.reset();  // its threads are done with the checksums and the encoder
+  if (!matches_plan_ || !encoder_fits_ ||
+      written_files != static_cast<std::int64_t>(files_.size()) || current_ != files_.size() ||
+      encoded_ != files_.size()) {
     op.log("Recovery data not written: the split files differ from the plan.");
     return;
   }

@@ -8,7 +8,8 @@
 // length (the first, with its header record) rounded up to a multiple of 4,
 // so the loss of any split file costs exactly one slice and N recovery
 // slices rebuild any N lost split files. The slices are computed from the
-// bytes as the copy moves them (on the hash feed's thread); the order the
+// bytes as the copy moves them, on the hash feed's two threads: the
+// checksums (MD5, CRC-32) on one, the recovery slices on the other; the order the
 // recovery data numbers the files in depends on their first 16 KiB, which
 // are read from the source before the copy starts. Memory: the recovery
 // slices (their count times the slice size) and a fixed 64 KiB.
@@ -56,7 +57,8 @@ class SplitRecovery {
   SplitRecovery(Operation& op, const std::string& source_path, std::vector<PlannedSplitFile> files,
                 std::int64_t recovery_slices);
 
-  // The listener a hash feed hands the copy's bytes to.
+  // The listener a hash feed hands the copy's bytes to: the checksums on
+  // the split file's thread, the encoder on the whole file's.
   HashFeed::Listener listener();
   // The feed of a split without a checksum file.
   HashFeed& feed();
@@ -68,15 +70,20 @@ class SplitRecovery {
              std::int64_t written_files, const std::string& creator);
 
  private:
-  void take(std::span<const std::byte> bytes, bool ends_split_file);
+  void check(std::span<const std::byte> bytes, bool ends_split_file);
+  void encode(std::span<const std::byte> bytes, bool ends_split_file);
   void begin_file();
 
   std::vector<PlannedSplitFile> files_;
   std::vector<formats::Md5Digest> planned_16k_;
   std::vector<formats::gf16::Word> constants_;  // of each file, in split order
   std::uint64_t slice_size_;
-  // Used by the feed's thread until the copy ends.
+  // Used by the feed's whole file thread until the copy ends.
   formats::par2::RecoveryEncoder encoder_;
+  std::size_t encoded_ = 0;           // the split file being encoded
+  std::uint64_t encoded_length_ = 0;  // of its bytes so far
+  bool encoder_fits_ = true;          // no split file was longer than planned
+  // Used by the feed's split file thread until the copy ends.
   std::optional<formats::par2::FileChecksummer> checksummer_;
   std::size_t current_ = 0;
   std::vector<formats::par2::FileDescription> descriptions_;

@@ -86,36 +86,47 @@ TEST(HashFeed, ChunksComeBackOnlyWhenBothDigestsHaveThem) {
   }
 }
 
-// A feed that only hands its bytes on (recovery data without a checksum
-// file): the listener sees every byte, in order, with each split file's end,
-// and nothing is hashed.
-TEST(HashFeed, WithoutHashingTheListenerStillSeesEveryByte) {
-  std::string seen;
+// What one of the listener's callbacks saw: every byte and where each split
+// file ended.
+struct Seen {
+  std::string bytes;
   std::vector<std::size_t> ends;
-  HashFeed feed(
-      [&](std::span<const std::byte> bytes, bool ends_split_file) {
-        seen.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-        if (ends_split_file) ends.push_back(seen.size());
-      },
-      false);
-  std::string sent;
-  for (const std::size_t size : {HashFeed::kChunkSize + 7, std::size_t{3000}}) {
-    const std::string header = "h/";
-    feed.add(std::as_bytes(std::span(header)), HashFeed::Stream::kSplitFileOnly);
-    std::string data(size, 'x');
-    for (std::size_t i = 0; i < size; ++i) data[i] = static_cast<char>(i * 31 % 251);
-    for (std::size_t at = 0; at < size;) {
-      const std::size_t part = std::min<std::size_t>(size - at, 5000);
-      const auto place = feed.next(part, HashFeed::Stream::kSplitFileAndWhole);
-      std::memcpy(place.data(), data.data() + at, part);
-      at += part;
-    }
-    EXPECT_EQ(feed.end_split_file(), formats::Sha256Digest{});
-    sent += header + data;
+  HashFeed::Callback callback() {
+    return [this](std::span<const std::byte> run, bool ends_split_file) {
+      bytes.append(reinterpret_cast<const char*>(run.data()), run.size());
+      if (ends_split_file) ends.push_back(bytes.size());
+    };
   }
-  EXPECT_EQ(feed.end_whole(), formats::Sha256Digest{});
-  EXPECT_EQ(seen, sent);
-  EXPECT_EQ(ends, (std::vector<std::size_t>{HashFeed::kChunkSize + 9, sent.size()}));
+};
+
+// A feed that only hands its bytes on (recovery data without a checksum
+// file): each thread's callback sees every byte, header records included,
+// in order, with each split file's end, and nothing is hashed.
+TEST(HashFeed, WithoutHashingTheListenerStillSeesEveryByte) {
+  Seen first, second;
+  std::string sent;
+  {
+    HashFeed feed({first.callback(), second.callback()}, false);
+    for (const std::size_t size : {HashFeed::kChunkSize + 7, std::size_t{3000}}) {
+      const std::string header = "h/";
+      feed.add(std::as_bytes(std::span(header)), HashFeed::Stream::kSplitFileOnly);
+      std::string data(size, 'x');
+      for (std::size_t i = 0; i < size; ++i) data[i] = static_cast<char>(i * 31 % 251);
+      for (std::size_t at = 0; at < size;) {
+        const std::size_t part = std::min<std::size_t>(size - at, 5000);
+        const auto place = feed.next(part, HashFeed::Stream::kSplitFileAndWhole);
+        std::memcpy(place.data(), data.data() + at, part);
+        at += part;
+      }
+      EXPECT_EQ(feed.end_split_file(), formats::Sha256Digest{});
+      sent += header + data;
+    }
+    EXPECT_EQ(feed.end_whole(), formats::Sha256Digest{});
+  }  // both threads are done
+  for (const Seen* seen : {&first, &second}) {
+    EXPECT_EQ(seen->bytes, sent);
+    EXPECT_EQ(seen->ends, (std::vector<std::size_t>{HashFeed::kChunkSize + 9, sent.size()}));
+  }
 }
 
 }  // namespace

@@ -35,7 +35,8 @@ TEST(Gf16, EveryNonZeroWordHasAnInverse) {
 }
 
 // The kernels against word-by-word products, over lengths that end inside
-// and on each vector width, and factors with high and low bits.
+// and on each vector width, and factors with high and low bits: added to
+// what DEST holds, and written over it.
 TEST(Gf16, RegionMultiplyAddMatchesWordByWord) {
   std::mt19937 random(7);
   for (const std::size_t bytes :
@@ -45,14 +46,19 @@ TEST(Gf16, RegionMultiplyAddMatchesWordByWord) {
       std::vector<std::byte> source(bytes), start(bytes);
       for (auto& b : source) b = static_cast<std::byte>(random());
       for (auto& b : start) b = static_cast<std::byte>(random());
-      std::vector<std::byte> expected = start;
+      std::vector<std::byte> products(bytes), expected = start;
       for (std::size_t i = 0; i + 1 < bytes; i += 2) {
         const auto word = static_cast<Word>(static_cast<unsigned>(source[i]) |
                                             (static_cast<unsigned>(source[i + 1]) << 8));
         const Word product = multiply(factor, word);
-        expected[i] ^= static_cast<std::byte>(product & 0xFF);
-        expected[i + 1] ^= static_cast<std::byte>(product >> 8);
+        products[i] = static_cast<std::byte>(product & 0xFF);
+        products[i + 1] = static_cast<std::byte>(product >> 8);
+        expected[i] ^= products[i];
+        expected[i + 1] ^= products[i + 1];
       }
+      std::vector<std::byte> written = start;
+      multiply_into(written, source, factor);
+      EXPECT_EQ(written, products) << "into, " << kernel_name() << " " << bytes << " " << factor;
       std::vector<std::byte> vector_kernel = start;
       multiply_add(vector_kernel, source, factor);
       EXPECT_EQ(vector_kernel, expected) << kernel_name() << " " << bytes << " " << factor;

@@ -32,36 +32,59 @@ Word word_at(const std::vector<std::byte>& bytes, std::size_t word) {
   return static_cast<Word>(low | (high << 8));
 }
 
-// Three input slices, the last one short (padded with zeros), fed in
-// uneven pieces, against the sum worked out word by word.
+struct EncoderCase {
+  const char* name;
+  std::vector<std::size_t> lengths;  // of the input slices, at most the slice size
+  bool whole;                        // each slice fed at once, else in uneven pieces
+};
+
+// Input slices against the sum worked out word by word. The slice size
+// spans more than one 64 KiB stage; a short slice is padded with zeros, and
+// what a short first slice leaves untouched must count as zeros too.
 TEST(Par2Recovery, EncoderSumsEachSliceTimesItsConstantToTheExponent) {
-  const std::uint64_t slice_size = 100004;  // more than one 64 KiB stage
-  const std::vector<std::vector<std::byte>> inputs = {
-      random_bytes(100004, 1), random_bytes(100004, 2), random_bytes(33333, 3)};
+  const std::uint64_t slice_size = 100004;
+  const std::vector<EncoderCase> cases = {
+      {"last short, in pieces", {100004, 100004, 33333}, false},
+      {"last short, at once", {100004, 100004, 33333}, true},
+      {"first short, in pieces", {33333, 100004, 65536}, false},
+      {"first short, at once", {33333, 100004, 65536}, true},
+      {"first empty", {0, 70001}, true},
+  };
   const std::vector<std::uint32_t> exponents = {0, 1, 5};
-  const auto constants = input_slice_constants(inputs.size());
-  RecoveryEncoder encoder(slice_size, exponents);
-  for (std::size_t i = 0; i < inputs.size(); ++i) {
-    encoder.begin_slice(constants[i]);
-    std::span<const std::byte> rest = inputs[i];
-    for (std::size_t piece = 1; !rest.empty(); piece = piece * 3 + 1) {
-      const std::size_t part = std::min(piece, rest.size());
-      encoder.add(rest.first(part));
-      rest = rest.subspan(part);
+  for (const EncoderCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::vector<std::byte>> inputs;
+    for (std::size_t i = 0; i < c.lengths.size(); ++i)
+      inputs.push_back(random_bytes(c.lengths[i], static_cast<unsigned>(i + 1)));
+    const auto constants = input_slice_constants(inputs.size());
+    RecoveryEncoder encoder(slice_size, exponents);
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+      encoder.begin_slice(constants[i]);
+      std::span<const std::byte> rest = inputs[i];
+      for (std::size_t piece = c.whole ? rest.size() : 1; !rest.empty(); piece = piece * 3 + 1) {
+        const std::size_t part = std::min(piece, rest.size());
+        encoder.add(rest.first(part));
+        rest = rest.subspan(part);
+      }
+      encoder.end_slice();
     }
-    encoder.end_slice();
-  }
-  for (std::size_t r = 0; r < exponents.size(); ++r) {
-    const auto slice = encoder.recovery_slice(r);
-    const std::vector<std::byte> got(slice.begin(), slice.end());
-    for (std::size_t w = 0; w < slice_size / 2; w += 997) {
-      Word expected = 0;
-      for (std::size_t i = 0; i < inputs.size(); ++i)
-        expected ^= gf16::multiply(gf16::power(constants[i], exponents[r]), word_at(inputs[i], w));
-      ASSERT_EQ(word_at(got, w), expected) << "exponent " << exponents[r] << " word " << w;
+    for (std::size_t r = 0; r < exponents.size(); ++r) {
+      const auto slice = encoder.recovery_slice(r);
+      const std::vector<std::byte> got(slice.begin(), slice.end());
+      ASSERT_EQ(got.size(), slice_size);
+      for (std::size_t w = 0; w < slice_size / 2; w += w < 16000 || w > 49000 ? 997 : 1) {
+        Word expected = 0;
+        for (std::size_t i = 0; i < inputs.size(); ++i)
+          expected ^=
+              gf16::multiply(gf16::power(constants[i], exponents[r]), word_at(inputs[i], w));
+        ASSERT_EQ(word_at(got, w), expected) << "exponent " << exponents[r] << " word " << w;
+      }
     }
+    EXPECT_THROW(encoder.add(random_bytes(100005, 4)), std::length_error);
   }
-  EXPECT_THROW(encoder.add(random_bytes(100005, 4)), std::length_error);
+  // Before any input slice has ended there is nothing to read.
+  RecoveryEncoder unfed(slice_size, exponents);
+  EXPECT_THROW(unfed.recovery_slice(0), std::logic_error);
 }
 
 // Five input slices, two recovery slices: any one or two missing come back.
@@ -116,11 +139,29 @@ TEST(Par2Recovery, ChecksummerPadsTheLastSliceAndKeepsTheFirst16k) {
   EXPECT_EQ(file.md5_16k, md5_of(std::span(bytes).first(16384)));
   EXPECT_EQ(file.file_id, file_id_of(file.md5_16k, 20000, "x.001"));
   ASSERT_EQ(checksums.slices.size(), 3u);
+  EXPECT_EQ(checksums.slices[0].md5, md5_of(std::span(bytes).first(8192)));
+  EXPECT_EQ(checksums.slices[0].crc32, crc32_of(std::span(bytes).first(8192)));
   EXPECT_EQ(checksums.slices[1].md5, md5_of(std::span(bytes).subspan(8192, 8192)));
   std::vector<std::byte> last(bytes.begin() + 16384, bytes.end());
   last.resize(8192);
   EXPECT_EQ(checksums.slices[2].md5, md5_of(last));
   EXPECT_EQ(checksums.slices[2].crc32, crc32_of(last));
+
+  // A file of one slice: its slice's MD5 is the file's only when the file
+  // fills the slice; otherwise the slice's covers the zeros after it.
+  for (const std::size_t length : {std::size_t{8192}, std::size_t{5000}, std::size_t{1}}) {
+    const auto part = std::span(bytes).first(length);
+    FileChecksummer one(8192);
+    one.add(part.first(length / 2));
+    one.add(part.subspan(length / 2));
+    const auto [whole, its_slices] = one.finish("x.003");
+    std::vector<std::byte> padded(part.begin(), part.end());
+    padded.resize(8192);
+    EXPECT_EQ(whole.md5, md5_of(part)) << length;
+    ASSERT_EQ(its_slices.slices.size(), 1u) << length;
+    EXPECT_EQ(its_slices.slices[0].md5, md5_of(padded)) << length;
+    EXPECT_EQ(its_slices.slices[0].crc32, crc32_of(padded)) << length;
+  }
 
   FileChecksummer empty(8192);
   const auto [nothing, no_slices] = empty.finish("x.002");
