@@ -137,7 +137,7 @@ void Join::run() {
     split_path_ = platform::join_dos(split_folder_, formats::split_file_name(base_, piece_number_));
     check_free_space();
     for (;;) {
-      refuse_unless_regular_file(op_, split_path_);
+      op_.end_if_refused(check_readable_file(split_path_));
       open_split_file();
       if (data_length_ == 0) {
         if (raw_join_) finish_raw_join_at_empty_split_file();
@@ -391,19 +391,11 @@ void Join::check_set_before_writing(const std::optional<formats::HeaderRecord>& 
 // refused, and so is a fifo or a device. A folder cannot be renamed over.
 void Join::check_rebuilt_path() {
   const std::string& path = form_.output_path;
-  switch (op_.attempt([&] { return platform::file_kind(path); })) {
-    case platform::FileKind::kOther:
-      message(not_a_regular_file_text(path), ui::style::kCritical, "File Error");
-      op_.full_end();
-    case platform::FileKind::kDanglingLink:
-      message(dangling_link_text(path), ui::style::kCritical, "File Error");
-      op_.full_end();
-    case platform::FileKind::kDirectory:
-      op_.attempt([] { throw platform::Error(platform::err::kPathFileAccess); });
-      op_.final_reset();
-    case platform::FileKind::kRegular:
-    case platform::FileKind::kMissing:
-      return;
+  const auto kind = op_.attempt([&] { return platform::file_kind(path); });
+  op_.end_if_refused(check_writable_kind(kind, path));
+  if (kind == platform::FileKind::kDirectory) {
+    op_.attempt([] { throw platform::Error(platform::err::kPathFileAccess); });
+    op_.final_reset();
   }
 }
 

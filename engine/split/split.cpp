@@ -75,7 +75,7 @@ class SplitRun {
     source_name_ = platform::dos_file_name(selected);
     op_.form().source_name = source_name_;
 
-    refuse_unless_regular_file(op_, source_path_);
+    op_.end_if_refused(check_readable_file(source_path_));
     op_.attempt(
         [&] { channels_.open(kSourceChannel, source_path_, platform::Access::kReadBytes); });
     // No file this run writes ever replaces the file it reads.
@@ -107,8 +107,8 @@ class SplitRun {
                                checksums_.has_value(), source_path_);
     refuse_deleting_linked_source(op_, source_path_, request_.delete_orig);
     for (std::int64_t piece = 1; piece <= planned_; ++piece)
-      refuse_unless_writable_path(
-          op_, split_file_path(request_.dest_dir, base_, static_cast<int>(piece)));
+      op_.end_if_refused(
+          check_writable_path(split_file_path(request_.dest_dir, base_, static_cast<int>(piece))));
     // Another run writing the same set is refused before anything is asked.
     op_.claim_target(split_file_path(request_.dest_dir, base_, 1));
   }
