@@ -102,10 +102,10 @@ class SplitRun {
     if (planned_ > formats::kHighestSetNumber) refuse("Cannot create more than 999 split files.");
     settle_recovery();
 
-    if (raw_) refuse_unwritable_batch_name(op_, source_name_);
-    refuse_writing_over_source(op_, request_.dest_dir, base_, planned_, raw_,
-                               checksums_.has_value(), source_path_);
-    refuse_deleting_linked_source(op_, source_path_, request_.delete_orig);
+    if (raw_) op_.end_if_refused(check_batch_name(source_name_));
+    op_.end_if_refused(check_not_writing_over_source(request_.dest_dir, base_, planned_, raw_,
+                                                     checksums_.has_value(), source_path_));
+    op_.end_if_refused(check_source_not_link(source_path_, request_.delete_orig));
     for (std::int64_t piece = 1; piece <= planned_; ++piece)
       op_.end_if_refused(
           check_writable_path(split_file_path(request_.dest_dir, base_, static_cast<int>(piece))));
