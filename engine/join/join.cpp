@@ -170,12 +170,8 @@ void Join::start() {
   }
   // The floppy's disks are changed during the join: a rebuilt file on
   // them would be cut between disks.
-  if (source_is_floppy() && folder_is_on_floppy(request_.dest_dir, request_.source_dir)) {
-    message("The destination '" + request_.dest_dir + "' is on the floppy the split files come " +
-                "from. Choose another destination.",
-            ui::style::kCritical, "Error!");
-    op_.full_end();
-  }
+  if (source_is_floppy())
+    op_.end_if_refused(check_destination_off_floppy(request_.dest_dir, request_.source_dir));
   log("Selected file: " + form_.source_name);
   op_.dialogs().set_pointer(ui::Pointer::kArrowHourglass);
   base_ = formats::join_base_name(form_.source_name);
@@ -519,13 +515,8 @@ void Join::open_rebuilt_file() {
   log("Opening Orig file name: " + form_.output_path);
   log("Orig file size: " + size_text_);
 
-  if (op_.attempt(
-          [&] { return rebuilt_file_is_split_file(form_.output_path, base_, split_folder_); })) {
-    message("The rebuilt file '" + form_.output_path +
-                "' would overwrite a split file of the set. Choose another destination.",
-            ui::style::kCritical, "Error!");
-    op_.full_end();
-  }
+  op_.end_if_refused(op_.attempt(
+      [&] { return check_rebuilt_file_not_split_file(form_.output_path, base_, split_folder_); }));
   check_rebuilt_path();
   const platform::PathEntry existing = ask_before_overwriting();
 

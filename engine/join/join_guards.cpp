@@ -77,4 +77,21 @@ bool folder_is_on_floppy(std::string_view destination, std::string_view floppy_r
   }
 }
 
+std::optional<Refusal> check_destination_off_floppy(const std::string& destination,
+                                                    const std::string& floppy_root) {
+  if (!folder_is_on_floppy(destination, floppy_root)) return std::nullopt;
+  return Refusal{"The destination '" + destination + "' is on the floppy the split files come " +
+                     "from. Choose another destination.",
+                 ui::style::kCritical, "Error!"};
+}
+
+std::optional<Refusal> check_rebuilt_file_not_split_file(const std::string& rebuilt_path,
+                                                         std::string_view base,
+                                                         std::string_view split_folder) {
+  if (!rebuilt_file_is_split_file(rebuilt_path, base, split_folder)) return std::nullopt;
+  return Refusal{"The rebuilt file '" + rebuilt_path +
+                     "' would overwrite a split file of the set. Choose another destination.",
+                 ui::style::kCritical, "Error!"};
+}
+
 }  // namespace engine
