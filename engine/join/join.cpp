@@ -37,10 +37,6 @@ constexpr int kSplitChannel = 2;
 constexpr int kQuestionNoByDefault =
     ui::style::kYesNo | ui::style::kQuestion | ui::style::kSecondDefault;
 
-std::string past_stored_size_text(const std::string& path) {
-  return "Split file goes past the stored size: " + path;
-}
-
 std::string raw_gap_text(const std::string& path) {
   return "The join stopped at a missing or empty split file, but later ones follow: " + path;
 }
@@ -360,25 +356,10 @@ void Join::check_set_before_writing(const std::optional<formats::HeaderRecord>& 
         header->size, repair_.with_rebuilt(split_files_on_disk(split_folder_, base_, first_data),
                                            header->length));
   });
-  const std::string path =
-      platform::join_dos(split_folder_, formats::split_file_name(base_, check.number));
-  std::string text;
-  switch (check.fault) {
-    case SetFault::kNone:
-      return;
-    case SetFault::kMissing:
-    case SetFault::kEmpty:
-      text = "Cannot open file: " + path;
-      break;
-    case SetFault::kNotRegular:
-      text = not_a_regular_file_text(path);
-      break;
-    case SetFault::kPastStoredSize:
-      text = past_stored_size_text(path);
-      break;
-  }
+  const auto refusal = refusal_of(check, split_folder_, base_);
+  if (!refusal) return;
   op_.attempt([&] { channels().close(kSplitChannel); });
-  message(text, ui::style::kCritical, "File Error");
+  op_.show(*refusal);
   op_.full_end();
 }
 

@@ -1,5 +1,6 @@
 #include "engine/set/set_check.h"
 
+#include "engine/set/path_checks.h"
 #include "engine/set/set_folder.h"
 #include "formats/set_format.h"
 #include "platform/drive_map.h"
@@ -10,6 +11,31 @@
 #include <system_error>
 
 namespace engine {
+
+std::optional<Refusal> refusal_of(const SetCheck& check, const std::string& folder,
+                                  const std::string& base) {
+  const std::string path = platform::join_dos(folder, formats::split_file_name(base, check.number));
+  std::string text;
+  switch (check.fault) {
+    case SetFault::kNone:
+      return std::nullopt;
+    case SetFault::kMissing:
+    case SetFault::kEmpty:
+      text = "Cannot open file: " + path;
+      break;
+    case SetFault::kNotRegular:
+      text = not_a_regular_file_text(path);
+      break;
+    case SetFault::kPastStoredSize:
+      text = past_stored_size_text(path);
+      break;
+  }
+  return Refusal{text, ui::style::kCritical, "File Error"};
+}
+
+std::string past_stored_size_text(const std::string& path) {
+  return "Split file goes past the stored size: " + path;
+}
 
 SetCheck check_header_set(std::int64_t stored_size, const SplitFileLookup& look) {
   std::int64_t total = 0;
