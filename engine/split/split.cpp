@@ -318,10 +318,19 @@ class SplitRun {
     // Data written after a bad-disk error may be incomplete: keep the source.
     const bool source_on_floppy = disk::is_floppy_root(platform::dos_directory(source_path_));
     const bool deleting = !source_on_floppy && request_.delete_orig && !op_.disk_error_reported();
-    if (report_changed_source(op_, source_path_, source_identity_, deleting) || !deleting) return;
+    if (const auto changed = check_source_unchanged(source_path_, source_identity_, deleting)) {
+      keep_source(*changed);
+      return;
+    }
+    if (!deleting) return;
     // The source goes only while every split file is whole where it was
     // written (the disks taken out of a floppy drive cannot be looked at).
-    if (!disk::is_floppy_root(destination) && report_split_files_not_whole(op_, written_)) return;
+    if (!disk::is_floppy_root(destination)) {
+      if (const auto not_whole = check_split_files_whole(written_)) {
+        keep_source(*not_whole);
+        return;
+      }
+    }
     put_set_on_disk(destination);
     if (op_.disk_error_reported()) return;  // a flush failed: the source stays
     op_.attempt("Deleting", source_path_, [&] { platform::delete_file(source_path_); });
@@ -358,6 +367,12 @@ class SplitRun {
       } catch (const platform::Error&) {
       }
     }
+  }
+
+  // Says in the log and in its box why the source was not deleted.
+  void keep_source(const Refusal& refusal) {
+    op_.log(refusal.text);
+    op_.show(refusal);
   }
 
   [[noreturn]] void refuse(const std::string& text) {
