@@ -8,6 +8,7 @@
 #include "engine/join/kept_join.h"
 #include "engine/join/rebuilt_file.h"
 #include "engine/join/rejoin_batch_name.h"
+#include "engine/run/channel_roles.h"
 #include "engine/run/data_copy.h"
 #include "engine/set/path_checks.h"
 #include "engine/set/set_check.h"
@@ -29,9 +30,6 @@
 namespace engine {
 
 namespace {
-
-constexpr int kRebuiltChannel = 1;
-constexpr int kSplitChannel = 2;
 
 // Yes and No, question icon, No the default (style 292).
 constexpr int kQuestionNoByDefault =

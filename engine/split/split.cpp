@@ -2,6 +2,7 @@
 
 #include "disk/archive_command.h"
 #include "disk/disk_services.h"
+#include "engine/run/channel_roles.h"
 #include "engine/run/data_copy.h"
 #include "engine/set/path_checks.h"
 #include "engine/set/set_files.h"
@@ -35,11 +36,6 @@
 namespace engine {
 
 namespace {
-
-constexpr int kSourceChannel = 1;
-constexpr int kSplitChannel = 2;
-constexpr int kBatchChannel = 3;
-constexpr int kArchiveProbeChannel = 7;
 
 constexpr int kQuestionStyle = ui::style::kYesNo | ui::style::kQuestion;
 

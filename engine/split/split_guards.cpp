@@ -1,5 +1,6 @@
 #include "engine/split/split_guards.h"
 
+#include "engine/run/channel_roles.h"
 #include "engine/set/checksum_io.h"
 #include "engine/set/path_checks.h"
 #include "engine/set/set_files.h"
@@ -33,8 +34,6 @@ void remove_if_stale(Operation& operation, const std::string& path, const std::s
   if (!asked_about(path)) return;
   operation.attempt("Deleting", path, [&] { platform::delete_file(path); });
 }
-
-constexpr int kBatchChannel = 3;
 
 // True when PATH is a regular file that begins as the rejoin batch files
 // this program writes. A file that cannot be read is nobody's we know.
