@@ -95,7 +95,9 @@ class SplitRun {
     }
     planned_ =
         planned_split_files(source_size_, header_allowance(source_name_, base_), split_size_);
-    if (planned_ > formats::kHighestSetNumber) refuse("Cannot create more than 999 split files.");
+    if (planned_ > formats::kHighestSetNumber)
+      refuse("Cannot create more than " + std::to_string(formats::kHighestSetNumber) +
+             " split files.");
     settle_recovery();
 
     if (raw_) op_.end_if_refused(check_batch_name(source_name_));
