@@ -5,6 +5,7 @@
 #include "engine/join/join_checksums.h"
 #include "engine/join/join_guards.h"
 #include "engine/join/join_repair.h"
+#include "engine/join/join_state.h"
 #include "engine/join/kept_join.h"
 #include "engine/join/rebuilt_file.h"
 #include "engine/join/rejoin_batch_name.h"
@@ -107,9 +108,7 @@ class Join {
   std::int64_t data_length_ = 0;
   std::int64_t running_total_ = 0;
   std::string size_text_;
-  std::int64_t stored_size_ = 0;  // the size value; 0 until a header is read
-  bool raw_join_ = false;
-  bool header_done_ = false;
+  SetHeader header_;             // what the first split file said
   bool stopped_at_gap_ = false;  // a raw join ended while later split files exist
 
   std::string temp_path_;         // the hidden file channel 1 writes; "" until made
@@ -134,21 +133,22 @@ void Join::run() {
       op_.end_if_refused(check_readable_file(split_path_));
       open_split_file();
       if (data_length_ == 0) {
-        if (raw_join_) finish_raw_join_at_empty_split_file();
+        if (header_.raw()) finish_raw_join_at_empty_split_file();
         if (retry_split_file("Cannot open file: " + split_path_, true)) continue;
         op_.full_end();
       }
       // A later split file of a header join never holds more than is missing.
-      if (header_done_ && !raw_join_ && data_length_ > stored_size_ - running_total_) {
+      if (header_.read() && !header_.raw() &&
+          data_length_ > header_.stored_size() - running_total_) {
         if (retry_split_file(past_stored_size_text(split_path_), false)) continue;
         op_.full_end();
       }
       break;
     }
     window_.set_status("Reading file: " + formats::leading_space(std::int64_t{piece_number_}));
-    if (!header_done_) open_rebuilt_file();
+    if (!header_.read()) open_rebuilt_file();
     copy_split_file();
-    if (!raw_join_ && running_total_ == stored_size_) finish();
+    if (!header_.raw() && running_total_ == header_.stored_size()) finish();
     before_next_split_file();
   }
 }
@@ -242,9 +242,10 @@ bool Join::continue_kept_join() {
   kept_ = kept;
   piece_number_ = kept->next_number - 1;
   running_total_ = kept->data_bytes;
-  header_done_ = true;
-  raw_join_ = kept->raw;
-  stored_size_ = kept->stored_size;
+  if (kept->raw)
+    header_.set_raw();
+  else
+    header_.set_stored_size(kept->stored_size);
   size_text_ = kept->size_text;
   split_files_deleted_ = true;
   bytes_of_deleted_ = kept->data_bytes;
@@ -282,7 +283,7 @@ void Join::check_free_space() {
   const std::int64_t free_space =
       op_.attempt([&] { return disk::GetDiskSpaceFree(drive, op_.dialogs(), request_.dest_dir); });
   log("Space Free: " + formats::leading_space(free_space));
-  const std::int64_t still_missing = raw_join_ ? 0 : stored_size_ - running_total_;
+  const std::int64_t still_missing = header_.raw() ? 0 : header_.stored_size() - running_total_;
   if (still_missing > free_space) {
     message("Not enough disk space on drive: " + drive, ui::style::kCritical, "Error!");
     op_.final_reset();
@@ -326,7 +327,7 @@ void Join::finish_raw_join_at_empty_split_file() {
 // user has put in another disk and the same number is to be tried again;
 // every other way ends the join, and the hidden file goes with it.
 bool Join::retry_split_file(const std::string& text, bool delete_if_empty) {
-  if (header_done_ && delete_if_empty) {
+  if (header_.read() && delete_if_empty) {
     const bool present = op_.attempt([&] { return channels().file_exists(kSplitChannel); });
     delete_split_file_if_present(present);
   } else {
@@ -477,12 +478,12 @@ void Join::open_rebuilt_file() {
     // A raw split stopped or killed before its end leaves no batch file.
     if (!source_is_floppy()) note_raw_set_count();
     name = ask_rebuilt_name();
-    raw_join_ = true;
+    header_.set_raw();
     op_.attempt([&] { channels().close(kSplitChannel); });
     op_.attempt([&] { channels().open(kSplitChannel, split_path_, platform::Access::kReadBytes); });
   } else {
     size_text_ = header->size_text;
-    stored_size_ = header->size;
+    header_.set_stored_size(header->size);
     checksums_.add_header(header->bytes);  // checksum file
     // A stored name that leaves nothing usable keeps the header join.
     const auto safe = formats::safe_rebuilt_name(header->stored_name);
@@ -507,7 +508,7 @@ void Join::open_rebuilt_file() {
                             : platform::new_file_mode());
   const std::int64_t header_length =
       op_.attempt([&] { return channels().position(kSplitChannel); }) - 1;
-  if (!raw_join_) data_length_ -= header_length;
+  if (!header_.raw()) data_length_ -= header_length;
 }
 
 // A raw set stores no size: the batch file, written last by the split, is
@@ -575,7 +576,6 @@ void Join::copy_split_file() {
   log("closed file: " + split_path_);
   if (auto mismatch = checksums_.end_split_file(op_, split_path_))  // checksum file
     stop_at_checksum_mismatch(*mismatch);
-  header_done_ = true;
   log("size of running total: " + formats::leading_space(running_total_));
   log("Orig file size: " + size_text_);
 }
@@ -649,8 +649,8 @@ void Join::record_kept_data() {
   kept.base = base_;
   kept.next_number = piece_number_ + 1;
   kept.data_bytes = running_total_;
-  kept.raw = raw_join_;
-  kept.stored_size = stored_size_;
+  kept.raw = header_.raw();
+  kept.stored_size = header_.stored_size();
   kept.size_text = size_text_;
   kept.rebuilt_name = form_.output_name;
   // Which file holds the data, as created: a join that continues reopens

@@ -1,0 +1,34 @@
+#pragma once
+// Small records a join keeps as it goes: what the first split file said
+// about the set.
+
+#include <cstdint>
+#include <variant>
+
+namespace engine {
+
+// What the first split file said: nothing yet, a raw set (no header
+// record), or a header set with the size it stores.
+class SetHeader {
+ public:
+  bool read() const { return !std::holds_alternative<NotRead>(state_); }
+  bool raw() const { return std::holds_alternative<Raw>(state_); }
+  // The size a header set stores; 0 for a raw set or before the header is read.
+  std::int64_t stored_size() const {
+    const auto* stored = std::get_if<Stored>(&state_);
+    return stored ? stored->size : 0;
+  }
+
+  void set_raw() { state_ = Raw{}; }
+  void set_stored_size(std::int64_t size) { state_ = Stored{size}; }
+
+ private:
+  struct NotRead {};
+  struct Raw {};
+  struct Stored {
+    std::int64_t size = 0;
+  };
+  std::variant<NotRead, Raw, Stored> state_;
+};
+
+}  // namespace engine
