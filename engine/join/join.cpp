@@ -116,9 +116,7 @@ class Join {
   bool replaces_file_ = false;    // a file of the rebuilt file's name was there
   bool folder_flushed_ = false;   // the hidden file's entry is on the disk
   std::optional<KeptJoin> kept_;  // the record of the data kept, once written
-  bool split_files_deleted_ = false;
-  std::int64_t bytes_of_deleted_ = 0;  // data of the split files deleted so far
-  int first_remaining_ = 1;            // the first split file not deleted
+  DeletedSplitFiles deleted_;
   JoinChecksums checksums_;
   JoinRepair repair_;  // split files rebuilt in memory from the recovery data
 };
@@ -247,9 +245,7 @@ bool Join::continue_kept_join() {
   else
     header_.set_stored_size(kept->stored_size);
   size_text_ = kept->size_text;
-  split_files_deleted_ = true;
-  bytes_of_deleted_ = kept->data_bytes;
-  first_remaining_ = kept->next_number;
+  deleted_.deleted(kept->next_number - 1, kept->data_bytes);
   folder_flushed_ = true;
   return true;
 }
@@ -268,11 +264,11 @@ bool Join::is_recorded_file(const KeptJoin& kept) {
 
 // What a stop leaves, as leave_no_partial_file leaves it.
 std::string Join::stop_report() const {
-  if (!split_files_deleted_)
+  if (!deleted_.any())
     return "The split files in '" + split_folder_ + "' are kept; the unfinished file was removed.";
   return kept_data_text(
-      temp_path_,
-      platform::join_dos(split_folder_, formats::split_file_name(base_, first_remaining_)));
+      temp_path_, platform::join_dos(split_folder_,
+                                     formats::split_file_name(base_, deleted_.first_remaining())));
 }
 
 // Room for the bytes still to be written: the stored size less what is
@@ -432,7 +428,7 @@ void Join::leave_no_partial_file() {
     host = platform::host_path(temp_path_);
   } catch (const platform::Error&) {
   }
-  if (!split_files_deleted_) {
+  if (!deleted_.any()) {
     if (!host.empty()) std::filesystem::remove(host, ignored);
     // A record written for a split file whose delete then failed goes too.
     if (kept_) {
@@ -445,9 +441,9 @@ void Join::leave_no_partial_file() {
   }
   // The record says what stays: a delete that failed after it was written
   // leaves less kept than it said.
-  if (kept_ && kept_->data_bytes != bytes_of_deleted_) {
-    kept_->data_bytes = bytes_of_deleted_;
-    kept_->next_number = first_remaining_;
+  if (kept_ && kept_->data_bytes != deleted_.bytes()) {
+    kept_->data_bytes = deleted_.bytes();
+    kept_->next_number = deleted_.first_remaining();
     try {
       write_kept_record(request_.dest_dir, *kept_);
     } catch (const platform::Error&) {
@@ -456,12 +452,12 @@ void Join::leave_no_partial_file() {
   // Only the data of the split files deleted stays, so that it and the split
   // files still there make the whole file.
   try {
-    platform::truncate_file(temp_path_, bytes_of_deleted_);
+    platform::truncate_file(temp_path_, deleted_.bytes());
   } catch (const platform::Error&) {
   }
-  message(kept_data_text(
-              temp_path_,
-              platform::join_dos(split_folder_, formats::split_file_name(base_, first_remaining_))),
+  message(kept_data_text(temp_path_,
+                         platform::join_dos(split_folder_, formats::split_file_name(
+                                                               base_, deleted_.first_remaining()))),
           ui::style::kExclamation, "Warning");
 }
 
@@ -634,9 +630,7 @@ void Join::delete_joined_split_file() {
   if (!may_delete_split_files()) return;
   if (!committed_) record_kept_data();
   op_.attempt("Deleting", split_path_, [&] { platform::delete_file(split_path_); });
-  split_files_deleted_ = true;
-  bytes_of_deleted_ = running_total_;
-  first_remaining_ = piece_number_ + 1;
+  deleted_.deleted(piece_number_, running_total_);
 }
 
 // Before a split file is deleted the record says that its data, and that of

@@ -1,6 +1,6 @@
 #pragma once
-// Small records a join keeps as it goes: what the first split file said
-// about the set.
+// Two small records a join keeps as it goes: what the first split file said
+// about the set, and which split files it has deleted.
 
 #include <cstdint>
 #include <variant>
@@ -29,6 +29,27 @@ class SetHeader {
     std::int64_t size = 0;
   };
   std::variant<NotRead, Raw, Stored> state_;
+};
+
+// The split files a join has deleted, always the first ones of the set, in
+// number order: their data lives only in the file being built.
+class DeletedSplitFiles {
+ public:
+  bool any() const { return first_remaining_ > 1; }
+  // The first split file not deleted.
+  int first_remaining() const { return first_remaining_; }
+  // The data of the split files deleted.
+  std::int64_t bytes() const { return bytes_; }
+
+  // Split file NUMBER went; the data up to its end is BYTES.
+  void deleted(int number, std::int64_t bytes) {
+    first_remaining_ = number + 1;
+    bytes_ = bytes;
+  }
+
+ private:
+  int first_remaining_ = 1;
+  std::int64_t bytes_ = 0;
 };
 
 }  // namespace engine
