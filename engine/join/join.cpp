@@ -2,6 +2,7 @@
 
 #include "disk/disk_services.h"
 #include "engine/join/deletion_checks.h"
+#include "engine/join/hidden_rebuilt_file.h"
 #include "engine/join/join_checksums.h"
 #include "engine/join/join_guards.h"
 #include "engine/join/join_repair.h"
@@ -66,7 +67,6 @@ class Join {
   void check_set_before_writing(const std::optional<formats::HeaderRecord>& header);
   void note_raw_set_count();
   void check_rebuilt_path();
-  void create_temporary_file(const platform::FileMode& final_mode);
   void commit_rebuilt_file();
   void open_rebuilt_file();
   std::string ask_rebuilt_name();
@@ -111,11 +111,9 @@ class Join {
   SetHeader header_;             // what the first split file said
   bool stopped_at_gap_ = false;  // a raw join ended while later split files exist
 
-  std::string temp_path_;         // the hidden file channel 1 writes; "" until made
-  bool committed_ = false;        // renamed over the rebuilt file
-  bool replaces_file_ = false;    // a file of the rebuilt file's name was there
-  bool folder_flushed_ = false;   // the hidden file's entry is on the disk
-  std::optional<KeptJoin> kept_;  // the record of the data kept, once written
+  HiddenRebuiltFile hidden_{op_};  // the file channel 1 writes
+  bool replaces_file_ = false;     // a file of the rebuilt file's name was there
+  std::optional<KeptJoin> kept_;   // the record of the data kept, once written
   DeletedSplitFiles deleted_;
   JoinChecksums checksums_;
   JoinRepair repair_;  // split files rebuilt in memory from the recovery data
@@ -236,7 +234,7 @@ bool Join::continue_kept_join() {
     table.reopen_own_file(kRebuiltChannel, kept->data_path, kept->device, kept->inode,
                           kept->data_bytes);
   });
-  temp_path_ = kept->data_path;
+  hidden_.take_over(kept->data_path);
   kept_ = kept;
   piece_number_ = kept->next_number - 1;
   running_total_ = kept->data_bytes;
@@ -246,7 +244,6 @@ bool Join::continue_kept_join() {
     header_.set_stored_size(kept->stored_size);
   size_text_ = kept->size_text;
   deleted_.deleted(kept->next_number - 1, kept->data_bytes);
-  folder_flushed_ = true;
   return true;
 }
 
@@ -266,9 +263,9 @@ bool Join::is_recorded_file(const KeptJoin& kept) {
 std::string Join::stop_report() const {
   if (!deleted_.any())
     return "The split files in '" + split_folder_ + "' are kept; the unfinished file was removed.";
-  return kept_data_text(
-      temp_path_, platform::join_dos(split_folder_,
-                                     formats::split_file_name(base_, deleted_.first_remaining())));
+  return kept_data_text(hidden_.path(),
+                        platform::join_dos(split_folder_, formats::split_file_name(
+                                                              base_, deleted_.first_remaining())));
 }
 
 // Room for the bytes still to be written: the stored size less what is
@@ -371,43 +368,12 @@ void Join::check_rebuilt_path() {
   }
 }
 
-// The hidden file beside the rebuilt file, under a name nobody holds, open
-// on channel 1: created there and then, written through that descriptor
-// only, and given the mode of the file it is to replace before the rename.
-void Join::create_temporary_file(const platform::FileMode& final_mode) {
-  for (int tries = 1;; ++tries) {
-    std::string path = temporary_rebuilt_path(form_.output_path);
-    bool taken = false;  // another file holds the name: another one is tried
-    op_.attempt([&] {
-      try {
-        channels().open(kRebuiltChannel, path, platform::Access::kNewFile);
-      } catch (const platform::Error& error) {
-        if (error.number() != platform::err::kFileAlreadyExists || tries == 10) throw;
-        taken = true;
-      }
-    });
-    if (taken) continue;
-    if (channels().is_open(kRebuiltChannel)) channels().set_final_mode(kRebuiltChannel, final_mode);
-    temp_path_ = std::move(path);
-    return;
-  }
-}
-
 // The join is whole: the hidden file, closed, takes the rebuilt file's name.
 // When it replaces a file, or split files are to be deleted, the new file is
 // on the disk before the rename and the rename before anything else.
 void Join::commit_rebuilt_file() {
   const bool durable = replaces_file_ || may_delete_split_files() || kept_.has_value();
-  if (durable) op_.attempt([&] { channels().flush_to_disk(kRebuiltChannel); });
-  op_.attempt([&] { channels().close(kRebuiltChannel); });
-  // A flush that failed with a bad-disk error keeps the older file.
-  if (durable && replaces_file_ && op_.disk_error_reported()) op_.final_reset();
-  op_.attempt("Replacing", form_.output_path,
-              [&] { platform::rename_file(temp_path_, form_.output_path); });
-  committed_ = true;
-  if (durable)
-    op_.attempt("Flushing", request_.dest_dir,
-                [&] { platform::flush_folder_to_disk(request_.dest_dir); });
+  hidden_.commit(form_.output_path, request_.dest_dir, durable, replaces_file_);
   // The kept data has its name now: the record of it goes.
   if (kept_)
     op_.attempt("Deleting", kept_record_path(request_.dest_dir, base_),
@@ -415,21 +381,10 @@ void Join::commit_rebuilt_file() {
 }
 
 void Join::leave_no_partial_file() {
-  if (temp_path_.empty() || committed_) return;
-  try {
-    channels().close(kRebuiltChannel);
-  } catch (const platform::Error&) {
-  }
-  // The file at its hidden name is tidied without the fault seam: its own
-  // failure would leave no less than the join already did.
-  std::error_code ignored;
-  std::filesystem::path host;
-  try {
-    host = platform::host_path(temp_path_);
-  } catch (const platform::Error&) {
-  }
+  if (!hidden_.made() || hidden_.committed()) return;
+  hidden_.close_quietly();
   if (!deleted_.any()) {
-    if (!host.empty()) std::filesystem::remove(host, ignored);
+    hidden_.remove_quietly();
     // A record written for a split file whose delete then failed goes too.
     if (kept_) {
       try {
@@ -451,11 +406,8 @@ void Join::leave_no_partial_file() {
   }
   // Only the data of the split files deleted stays, so that it and the split
   // files still there make the whole file.
-  try {
-    platform::truncate_file(temp_path_, deleted_.bytes());
-  } catch (const platform::Error&) {
-  }
-  message(kept_data_text(temp_path_,
+  hidden_.cut_quietly(deleted_.bytes());
+  message(kept_data_text(hidden_.path(),
                          platform::join_dos(split_folder_, formats::split_file_name(
                                                                base_, deleted_.first_remaining()))),
           ui::style::kExclamation, "Warning");
@@ -499,9 +451,9 @@ void Join::open_rebuilt_file() {
   log("Opening file: " + form_.output_path);
   // An older file of that name stays whole until the new one replaces it,
   // and the new one takes its mode.
-  create_temporary_file(existing.kind == platform::PathEntry::Kind::kRegular
-                            ? existing.mode
-                            : platform::new_file_mode());
+  hidden_.create(form_.output_path, existing.kind == platform::PathEntry::Kind::kRegular
+                                        ? existing.mode
+                                        : platform::new_file_mode());
   const std::int64_t header_length =
       op_.attempt([&] { return channels().position(kSplitChannel); }) - 1;
   if (!header_.raw()) data_length_ -= header_length;
@@ -614,21 +566,16 @@ void Join::finish() {
 // disk (the hidden file, or the rebuilt file once renamed); a check that
 // fails keeps it.
 void Join::delete_joined_split_file() {
-  const std::string& holder = committed_ ? form_.output_path : temp_path_;
+  const std::string& holder = hidden_.committed() ? form_.output_path : hidden_.path();
   op_.attempt([&] { confirm_file_holds(channels(), kRebuiltChannel, holder, running_total_); });
   // Durable before destructive: the bytes copied from the split file, and
   // the hidden file's entry in its folder, are on the disk before it goes
   // (once renamed, the commit put the rebuilt file there). A flush that
   // fails keeps it.
-  if (!committed_ && may_delete_split_files()) {
-    op_.attempt([&] { channels().flush_to_disk(kRebuiltChannel); });
-    if (!folder_flushed_)
-      op_.attempt("Flushing", request_.dest_dir,
-                  [&] { platform::flush_folder_to_disk(request_.dest_dir); });
-    folder_flushed_ = true;
-  }
+  if (!hidden_.committed() && may_delete_split_files())
+    hidden_.flush_before_delete(request_.dest_dir);
   if (!may_delete_split_files()) return;
-  if (!committed_) record_kept_data();
+  if (!hidden_.committed()) record_kept_data();
   op_.attempt("Deleting", split_path_, [&] { platform::delete_file(split_path_); });
   deleted_.deleted(piece_number_, running_total_);
 }
@@ -638,7 +585,7 @@ void Join::delete_joined_split_file() {
 // rebuilt file has its name can then be finished by running it again.
 void Join::record_kept_data() {
   KeptJoin kept;
-  kept.data_path = temp_path_;
+  kept.data_path = hidden_.path();
   kept.split_folder = split_folder_;
   kept.base = base_;
   kept.next_number = piece_number_ + 1;
@@ -653,7 +600,7 @@ void Join::record_kept_data() {
     kept.device = kept_->device;
     kept.inode = kept_->inode;
   } else {
-    const auto entry = op_.attempt([&] { return platform::path_entry(temp_path_); });
+    const auto entry = op_.attempt([&] { return platform::path_entry(hidden_.path()); });
     kept.device = entry.device;
     kept.inode = entry.inode;
   }
