@@ -1,7 +1,7 @@
 #include "engine/join/hidden_rebuilt_file.h"
 
-#include "engine/join/rebuilt_file.h"
 #include "engine/run/channel_roles.h"
+#include "engine/set/hidden_name.h"
 #include "platform/drive_map.h"
 #include "platform/durable.h"
 #include "platform/errors.h"
@@ -17,7 +17,7 @@ void HiddenRebuiltFile::create(const std::string& final_path,
                                const platform::FileMode& final_mode) {
   auto& channels = op_.channels();
   for (int tries = 1;; ++tries) {
-    std::string path = temporary_rebuilt_path(final_path);
+    std::string path = hidden_path_beside(final_path);
     bool taken = false;  // another file holds the name: another one is tried
     op_.attempt([&] {
       try {

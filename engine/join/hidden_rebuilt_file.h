@@ -1,6 +1,6 @@
 #pragma once
 // The rebuilt file while a join writes it: a hidden file beside the final
-// name (temporary_rebuilt_path), open on channel 1 and written through that
+// name (hidden_path_beside), open on channel 1 and written through that
 // descriptor only, renamed over the final name once whole. Until then the
 // final name keeps what it held, and a join that ends another way leaves no
 // partial file under it.

@@ -1,8 +1,8 @@
 #include "engine/set/set_repair.h"
 
-#include "engine/join/rebuilt_file.h"
 #include "engine/run/channel_roles.h"
 #include "engine/run/step_channels.h"
+#include "engine/set/hidden_name.h"
 #include "formats/par2_packets.h"
 #include "formats/par2_recovery.h"
 #include "formats/set_format.h"
@@ -344,7 +344,7 @@ std::vector<std::string> repair_recovery_set(const std::string& folder,
                                             : platform::new_file_mode();
         std::string temp;
         for (int tries = 1;; ++tries) {
-          temp = temporary_rebuilt_path(final_path);
+          temp = hidden_path_beside(final_path);
           try {
             naming_step("Opening", temp, [&] {
               channels.open(kRepairWriteChannel, temp, platform::Access::kNewFile);
