@@ -3,7 +3,9 @@
 #include "engine/set/path_checks.h"
 #include "engine/set/set_folder.h"
 #include "formats/set_format.h"
+#include "platform/channels.h"
 #include "platform/drive_map.h"
+#include "platform/errors.h"
 #include "platform/file_kind.h"
 
 #include <filesystem>
@@ -88,11 +90,11 @@ SplitFileLookup split_files_on_disk(std::string folder, std::string base,
     }
     if (number == 1 && first_data_bytes)
       return SplitFileState{SplitFileState::Kind::kRegular, *first_data_bytes};
-    std::error_code ec;
-    const auto length = std::filesystem::file_size(platform::host_path(path), ec);
-    // A file that went between the two looks is missing.
-    if (ec) return SplitFileState{};
-    return SplitFileState{SplitFileState::Kind::kRegular, static_cast<std::int64_t>(length)};
+    try {
+      return SplitFileState{SplitFileState::Kind::kRegular, platform::file_length(path)};
+    } catch (const platform::Error&) {
+      return SplitFileState{};  // a file that went between the two looks is missing
+    }
   };
 }
 
