@@ -25,7 +25,6 @@
 #include "platform/new_file.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -181,10 +180,8 @@ bool Join::continue_kept_join() {
   if (kept && !same_dos_folder(kept->split_folder, split_folder_))
     kept.reset();  // another set of that name
   const auto data_size = [&]() -> std::int64_t {
-    std::error_code error;
     try {
-      const auto size = std::filesystem::file_size(platform::host_path(kept->data_path), error);
-      return error ? -1 : static_cast<std::int64_t>(size);
+      return platform::file_length(kept->data_path);
     } catch (const platform::Error&) {
       return -1;
     }
