@@ -444,8 +444,10 @@ bool directory_exists(std::string_view dos_path) {
 }
 
 std::int64_t file_length(std::string_view dos_path) {
+  const auto host = host_path(dos_path);
+  check_fault(FaultOp::kLength);
   struct stat info;
-  if (::stat(host_path(dos_path).c_str(), &info) != 0) throw Error::from_errno(errno);
+  if (::stat(host.c_str(), &info) != 0) throw Error::from_errno(errno);
   if (S_ISDIR(info.st_mode)) throw Error(err::kPathFileAccess);
   return info.st_size;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Where the platform services can be made to fail. Before each open,
-// block/byte read or write, length, close, delete, free-space query and flush
-// to the disk they
+// block/byte read or write, length, close, delete, free-space query, flush
+// to the disk and look up of a real path or file system they
 // ask the installed fault check, if any, which may throw the platform::Error
 // a real failure would give (a failed read or write still advances its
 // channel's position). The program installs none: then each operation costs
@@ -22,7 +22,8 @@ enum class FaultOp {
   kClose,
   kDelete,
   kFreeSpace,
-  kFlush,  // data or folder entries put on the disk (platform/durable.h)
+  kFlush,   // data or folder entries put on the disk (platform/durable.h)
+  kLookup,  // where a path really leads, or the file system it is on (file_kind.h)
 };
 
 // The channel of an operation that has none (a delete, a free-space query).

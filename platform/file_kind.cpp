@@ -2,6 +2,7 @@
 
 #include "platform/drive_map.h"
 #include "platform/errors.h"
+#include "platform/faults.h"
 #include "platform/new_file.h"
 
 #include <errno.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <stdio.h>
+#include <system_error>
 
 namespace platform {
 
@@ -24,6 +26,23 @@ FileKind file_kind(std::string_view dos_path) {
   if (S_ISREG(info.st_mode)) return FileKind::kRegular;
   if (S_ISDIR(info.st_mode)) return FileKind::kDirectory;
   return FileKind::kOther;
+}
+
+std::filesystem::path real_host_path(std::string_view dos_path, bool weakly) {
+  const std::filesystem::path host = host_path(dos_path);
+  check_fault(FaultOp::kLookup);
+  std::error_code error;
+  std::filesystem::path real = weakly ? std::filesystem::weakly_canonical(host, error)
+                                      : std::filesystem::canonical(host, error);
+  if (error) throw Error::from_errno(error.value());
+  return real;
+}
+
+std::uint64_t file_system_of(const std::filesystem::path& host) {
+  check_fault(FaultOp::kLookup);
+  struct stat info;
+  if (::stat(host.c_str(), &info) != 0) throw Error::from_errno(errno);
+  return static_cast<std::uint64_t>(info.st_dev);
 }
 
 bool is_symbolic_link(std::string_view dos_path) {

@@ -5,6 +5,7 @@
 // nobody else holds, a rename over the final name, a cut back to a length.
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,16 @@ enum class FileKind {
 // The kind of what stands at DOS_PATH, links followed. Throws Error 68 or 71
 // for a drive that cannot be reached.
 FileKind file_kind(std::string_view dos_path);
+
+// The host path DOS_PATH leads to, every link followed and "." and ".."
+// gone. With WEAKLY, a tail that does not exist yet is kept as written;
+// without, a path that does not exist throws. Throws Error from errno (68 or
+// 71 for a drive that cannot be reached).
+std::filesystem::path real_host_path(std::string_view dos_path, bool weakly = false);
+
+// The file system (its device number) HOST_PATH lies on, links followed.
+// Throws Error from errno.
+std::uint64_t file_system_of(const std::filesystem::path& host_path);
 
 // True when DOS_PATH itself is a symbolic link (to anything, or nothing).
 bool is_symbolic_link(std::string_view dos_path);

@@ -21,12 +21,15 @@ step_channels run
 data_copy run
 copy_steps run
 hash_feed run
+refusal run
+channel_roles run
 set_files set
 set_folder set
 set_check set
 set_repair set
 checksum_io set
 path_checks set
+hidden_name set
 split split
 split_plan split
 split_size split
@@ -43,6 +46,8 @@ join_checksums join
 join_repair join
 kept_join join
 rebuilt_file join
+hidden_rebuilt_file join
+join_state join
 rejoin_batch_name join
 deletion_checks join
 '

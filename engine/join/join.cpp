@@ -2,12 +2,15 @@
 
 #include "disk/disk_services.h"
 #include "engine/join/deletion_checks.h"
+#include "engine/join/hidden_rebuilt_file.h"
 #include "engine/join/join_checksums.h"
 #include "engine/join/join_guards.h"
 #include "engine/join/join_repair.h"
+#include "engine/join/join_state.h"
 #include "engine/join/kept_join.h"
 #include "engine/join/rebuilt_file.h"
 #include "engine/join/rejoin_batch_name.h"
+#include "engine/run/channel_roles.h"
 #include "engine/run/data_copy.h"
 #include "engine/set/path_checks.h"
 #include "engine/set/set_check.h"
@@ -22,7 +25,6 @@
 #include "platform/new_file.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -30,16 +32,9 @@ namespace engine {
 
 namespace {
 
-constexpr int kRebuiltChannel = 1;
-constexpr int kSplitChannel = 2;
-
 // Yes and No, question icon, No the default (style 292).
 constexpr int kQuestionNoByDefault =
     ui::style::kYesNo | ui::style::kQuestion | ui::style::kSecondDefault;
-
-std::string past_stored_size_text(const std::string& path) {
-  return "Split file goes past the stored size: " + path;
-}
 
 std::string raw_gap_text(const std::string& path) {
   return "The join stopped at a missing or empty split file, but later ones follow: " + path;
@@ -71,7 +66,6 @@ class Join {
   void check_set_before_writing(const std::optional<formats::HeaderRecord>& header);
   void note_raw_set_count();
   void check_rebuilt_path();
-  void create_temporary_file(const platform::FileMode& final_mode);
   void commit_rebuilt_file();
   void open_rebuilt_file();
   std::string ask_rebuilt_name();
@@ -113,19 +107,13 @@ class Join {
   std::int64_t data_length_ = 0;
   std::int64_t running_total_ = 0;
   std::string size_text_;
-  std::int64_t stored_size_ = 0;  // the size value; 0 until a header is read
-  bool raw_join_ = false;
-  bool header_done_ = false;
+  SetHeader header_;             // what the first split file said
   bool stopped_at_gap_ = false;  // a raw join ended while later split files exist
 
-  std::string temp_path_;         // the hidden file channel 1 writes; "" until made
-  bool committed_ = false;        // renamed over the rebuilt file
-  bool replaces_file_ = false;    // a file of the rebuilt file's name was there
-  bool folder_flushed_ = false;   // the hidden file's entry is on the disk
-  std::optional<KeptJoin> kept_;  // the record of the data kept, once written
-  bool split_files_deleted_ = false;
-  std::int64_t bytes_of_deleted_ = 0;  // data of the split files deleted so far
-  int first_remaining_ = 1;            // the first split file not deleted
+  HiddenRebuiltFile hidden_{op_};  // the file channel 1 writes
+  bool replaces_file_ = false;     // a file of the rebuilt file's name was there
+  std::optional<KeptJoin> kept_;   // the record of the data kept, once written
+  DeletedSplitFiles deleted_;
   JoinChecksums checksums_;
   JoinRepair repair_;  // split files rebuilt in memory from the recovery data
 };
@@ -137,24 +125,25 @@ void Join::run() {
     split_path_ = platform::join_dos(split_folder_, formats::split_file_name(base_, piece_number_));
     check_free_space();
     for (;;) {
-      refuse_unless_regular_file(op_, split_path_);
+      op_.end_if_refused(check_readable_file(split_path_));
       open_split_file();
       if (data_length_ == 0) {
-        if (raw_join_) finish_raw_join_at_empty_split_file();
+        if (header_.raw()) finish_raw_join_at_empty_split_file();
         if (retry_split_file("Cannot open file: " + split_path_, true)) continue;
         op_.full_end();
       }
       // A later split file of a header join never holds more than is missing.
-      if (header_done_ && !raw_join_ && data_length_ > stored_size_ - running_total_) {
+      if (header_.read() && !header_.raw() &&
+          data_length_ > header_.stored_size() - running_total_) {
         if (retry_split_file(past_stored_size_text(split_path_), false)) continue;
         op_.full_end();
       }
       break;
     }
     window_.set_status("Reading file: " + formats::leading_space(std::int64_t{piece_number_}));
-    if (!header_done_) open_rebuilt_file();
+    if (!header_.read()) open_rebuilt_file();
     copy_split_file();
-    if (!raw_join_ && running_total_ == stored_size_) finish();
+    if (!header_.raw() && running_total_ == header_.stored_size()) finish();
     before_next_split_file();
   }
 }
@@ -170,12 +159,8 @@ void Join::start() {
   }
   // The floppy's disks are changed during the join: a rebuilt file on
   // them would be cut between disks.
-  if (source_is_floppy() && folder_is_on_floppy(request_.dest_dir, request_.source_dir)) {
-    message("The destination '" + request_.dest_dir + "' is on the floppy the split files come " +
-                "from. Choose another destination.",
-            ui::style::kCritical, "Error!");
-    op_.full_end();
-  }
+  if (source_is_floppy())
+    op_.end_if_refused(check_destination_off_floppy(request_.dest_dir, request_.source_dir));
   log("Selected file: " + form_.source_name);
   op_.dialogs().set_pointer(ui::Pointer::kArrowHourglass);
   base_ = formats::join_base_name(form_.source_name);
@@ -195,10 +180,8 @@ bool Join::continue_kept_join() {
   if (kept && !same_dos_folder(kept->split_folder, split_folder_))
     kept.reset();  // another set of that name
   const auto data_size = [&]() -> std::int64_t {
-    std::error_code error;
     try {
-      const auto size = std::filesystem::file_size(platform::host_path(kept->data_path), error);
-      return error ? -1 : static_cast<std::int64_t>(size);
+      return platform::file_length(kept->data_path);
     } catch (const platform::Error&) {
       return -1;
     }
@@ -248,18 +231,16 @@ bool Join::continue_kept_join() {
     table.reopen_own_file(kRebuiltChannel, kept->data_path, kept->device, kept->inode,
                           kept->data_bytes);
   });
-  temp_path_ = kept->data_path;
+  hidden_.take_over(kept->data_path);
   kept_ = kept;
   piece_number_ = kept->next_number - 1;
   running_total_ = kept->data_bytes;
-  header_done_ = true;
-  raw_join_ = kept->raw;
-  stored_size_ = kept->stored_size;
+  if (kept->raw)
+    header_.set_raw();
+  else
+    header_.set_stored_size(kept->stored_size);
   size_text_ = kept->size_text;
-  split_files_deleted_ = true;
-  bytes_of_deleted_ = kept->data_bytes;
-  first_remaining_ = kept->next_number;
-  folder_flushed_ = true;
+  deleted_.deleted(kept->next_number - 1, kept->data_bytes);
   return true;
 }
 
@@ -277,11 +258,11 @@ bool Join::is_recorded_file(const KeptJoin& kept) {
 
 // What a stop leaves, as leave_no_partial_file leaves it.
 std::string Join::stop_report() const {
-  if (!split_files_deleted_)
+  if (!deleted_.any())
     return "The split files in '" + split_folder_ + "' are kept; the unfinished file was removed.";
-  return kept_data_text(
-      temp_path_,
-      platform::join_dos(split_folder_, formats::split_file_name(base_, first_remaining_)));
+  return kept_data_text(hidden_.path(),
+                        platform::join_dos(split_folder_, formats::split_file_name(
+                                                              base_, deleted_.first_remaining())));
 }
 
 // Room for the bytes still to be written: the stored size less what is
@@ -292,7 +273,7 @@ void Join::check_free_space() {
   const std::int64_t free_space =
       op_.attempt([&] { return disk::GetDiskSpaceFree(drive, op_.dialogs(), request_.dest_dir); });
   log("Space Free: " + formats::leading_space(free_space));
-  const std::int64_t still_missing = raw_join_ ? 0 : stored_size_ - running_total_;
+  const std::int64_t still_missing = header_.raw() ? 0 : header_.stored_size() - running_total_;
   if (still_missing > free_space) {
     message("Not enough disk space on drive: " + drive, ui::style::kCritical, "Error!");
     op_.final_reset();
@@ -336,7 +317,7 @@ void Join::finish_raw_join_at_empty_split_file() {
 // user has put in another disk and the same number is to be tried again;
 // every other way ends the join, and the hidden file goes with it.
 bool Join::retry_split_file(const std::string& text, bool delete_if_empty) {
-  if (header_done_ && delete_if_empty) {
+  if (header_.read() && delete_if_empty) {
     const bool present = op_.attempt([&] { return channels().file_exists(kSplitChannel); });
     delete_split_file_if_present(present);
   } else {
@@ -364,25 +345,10 @@ void Join::check_set_before_writing(const std::optional<formats::HeaderRecord>& 
         header->size, repair_.with_rebuilt(split_files_on_disk(split_folder_, base_, first_data),
                                            header->length));
   });
-  const std::string path =
-      platform::join_dos(split_folder_, formats::split_file_name(base_, check.number));
-  std::string text;
-  switch (check.fault) {
-    case SetFault::kNone:
-      return;
-    case SetFault::kMissing:
-    case SetFault::kEmpty:
-      text = "Cannot open file: " + path;
-      break;
-    case SetFault::kNotRegular:
-      text = not_a_regular_file_text(path);
-      break;
-    case SetFault::kPastStoredSize:
-      text = past_stored_size_text(path);
-      break;
-  }
+  const auto refusal = refusal_of(check, split_folder_, base_);
+  if (!refusal) return;
   op_.attempt([&] { channels().close(kSplitChannel); });
-  message(text, ui::style::kCritical, "File Error");
+  op_.show(*refusal);
   op_.full_end();
 }
 
@@ -391,41 +357,11 @@ void Join::check_set_before_writing(const std::optional<formats::HeaderRecord>& 
 // refused, and so is a fifo or a device. A folder cannot be renamed over.
 void Join::check_rebuilt_path() {
   const std::string& path = form_.output_path;
-  switch (op_.attempt([&] { return platform::file_kind(path); })) {
-    case platform::FileKind::kOther:
-      message(not_a_regular_file_text(path), ui::style::kCritical, "File Error");
-      op_.full_end();
-    case platform::FileKind::kDanglingLink:
-      message(dangling_link_text(path), ui::style::kCritical, "File Error");
-      op_.full_end();
-    case platform::FileKind::kDirectory:
-      op_.attempt([] { throw platform::Error(platform::err::kPathFileAccess); });
-      op_.final_reset();
-    case platform::FileKind::kRegular:
-    case platform::FileKind::kMissing:
-      return;
-  }
-}
-
-// The hidden file beside the rebuilt file, under a name nobody holds, open
-// on channel 1: created there and then, written through that descriptor
-// only, and given the mode of the file it is to replace before the rename.
-void Join::create_temporary_file(const platform::FileMode& final_mode) {
-  for (int tries = 1;; ++tries) {
-    std::string path = temporary_rebuilt_path(form_.output_path);
-    bool taken = false;  // another file holds the name: another one is tried
-    op_.attempt([&] {
-      try {
-        channels().open(kRebuiltChannel, path, platform::Access::kNewFile);
-      } catch (const platform::Error& error) {
-        if (error.number() != platform::err::kFileAlreadyExists || tries == 10) throw;
-        taken = true;
-      }
-    });
-    if (taken) continue;
-    if (channels().is_open(kRebuiltChannel)) channels().set_final_mode(kRebuiltChannel, final_mode);
-    temp_path_ = std::move(path);
-    return;
+  const auto kind = op_.attempt([&] { return platform::file_kind(path); });
+  op_.end_if_refused(check_writable_kind(kind, path));
+  if (kind == platform::FileKind::kDirectory) {
+    op_.attempt([] { throw platform::Error(platform::err::kPathFileAccess); });
+    op_.final_reset();
   }
 }
 
@@ -434,16 +370,7 @@ void Join::create_temporary_file(const platform::FileMode& final_mode) {
 // on the disk before the rename and the rename before anything else.
 void Join::commit_rebuilt_file() {
   const bool durable = replaces_file_ || may_delete_split_files() || kept_.has_value();
-  if (durable) op_.attempt([&] { channels().flush_to_disk(kRebuiltChannel); });
-  op_.attempt([&] { channels().close(kRebuiltChannel); });
-  // A flush that failed with a bad-disk error keeps the older file.
-  if (durable && replaces_file_ && op_.disk_error_reported()) op_.final_reset();
-  op_.attempt("Replacing", form_.output_path,
-              [&] { platform::rename_file(temp_path_, form_.output_path); });
-  committed_ = true;
-  if (durable)
-    op_.attempt("Flushing", request_.dest_dir,
-                [&] { platform::flush_folder_to_disk(request_.dest_dir); });
+  hidden_.commit(form_.output_path, request_.dest_dir, durable, replaces_file_);
   // The kept data has its name now: the record of it goes.
   if (kept_)
     op_.attempt("Deleting", kept_record_path(request_.dest_dir, base_),
@@ -451,21 +378,10 @@ void Join::commit_rebuilt_file() {
 }
 
 void Join::leave_no_partial_file() {
-  if (temp_path_.empty() || committed_) return;
-  try {
-    channels().close(kRebuiltChannel);
-  } catch (const platform::Error&) {
-  }
-  // The file at its hidden name is tidied without the fault seam: its own
-  // failure would leave no less than the join already did.
-  std::error_code ignored;
-  std::filesystem::path host;
-  try {
-    host = platform::host_path(temp_path_);
-  } catch (const platform::Error&) {
-  }
-  if (!split_files_deleted_) {
-    if (!host.empty()) std::filesystem::remove(host, ignored);
+  if (!hidden_.made() || hidden_.committed()) return;
+  hidden_.close_quietly();
+  if (!deleted_.any()) {
+    hidden_.remove_quietly();
     // A record written for a split file whose delete then failed goes too.
     if (kept_) {
       try {
@@ -477,9 +393,9 @@ void Join::leave_no_partial_file() {
   }
   // The record says what stays: a delete that failed after it was written
   // leaves less kept than it said.
-  if (kept_ && kept_->data_bytes != bytes_of_deleted_) {
-    kept_->data_bytes = bytes_of_deleted_;
-    kept_->next_number = first_remaining_;
+  if (kept_ && kept_->data_bytes != deleted_.bytes()) {
+    kept_->data_bytes = deleted_.bytes();
+    kept_->next_number = deleted_.first_remaining();
     try {
       write_kept_record(request_.dest_dir, *kept_);
     } catch (const platform::Error&) {
@@ -487,13 +403,10 @@ void Join::leave_no_partial_file() {
   }
   // Only the data of the split files deleted stays, so that it and the split
   // files still there make the whole file.
-  try {
-    platform::truncate_file(temp_path_, bytes_of_deleted_);
-  } catch (const platform::Error&) {
-  }
-  message(kept_data_text(
-              temp_path_,
-              platform::join_dos(split_folder_, formats::split_file_name(base_, first_remaining_))),
+  hidden_.cut_quietly(deleted_.bytes());
+  message(kept_data_text(hidden_.path(),
+                         platform::join_dos(split_folder_, formats::split_file_name(
+                                                               base_, deleted_.first_remaining()))),
           ui::style::kExclamation, "Warning");
 }
 
@@ -510,12 +423,12 @@ void Join::open_rebuilt_file() {
     // A raw split stopped or killed before its end leaves no batch file.
     if (!source_is_floppy()) note_raw_set_count();
     name = ask_rebuilt_name();
-    raw_join_ = true;
+    header_.set_raw();
     op_.attempt([&] { channels().close(kSplitChannel); });
     op_.attempt([&] { channels().open(kSplitChannel, split_path_, platform::Access::kReadBytes); });
   } else {
     size_text_ = header->size_text;
-    stored_size_ = header->size;
+    header_.set_stored_size(header->size);
     checksums_.add_header(header->bytes);  // checksum file
     // A stored name that leaves nothing usable keeps the header join.
     const auto safe = formats::safe_rebuilt_name(header->stored_name);
@@ -527,25 +440,20 @@ void Join::open_rebuilt_file() {
   log("Opening Orig file name: " + form_.output_path);
   log("Orig file size: " + size_text_);
 
-  if (op_.attempt(
-          [&] { return rebuilt_file_is_split_file(form_.output_path, base_, split_folder_); })) {
-    message("The rebuilt file '" + form_.output_path +
-                "' would overwrite a split file of the set. Choose another destination.",
-            ui::style::kCritical, "Error!");
-    op_.full_end();
-  }
+  op_.end_if_refused(op_.attempt(
+      [&] { return check_rebuilt_file_not_split_file(form_.output_path, base_, split_folder_); }));
   check_rebuilt_path();
   const platform::PathEntry existing = ask_before_overwriting();
 
   log("Opening file: " + form_.output_path);
   // An older file of that name stays whole until the new one replaces it,
   // and the new one takes its mode.
-  create_temporary_file(existing.kind == platform::PathEntry::Kind::kRegular
-                            ? existing.mode
-                            : platform::new_file_mode());
+  hidden_.create(form_.output_path, existing.kind == platform::PathEntry::Kind::kRegular
+                                        ? existing.mode
+                                        : platform::new_file_mode());
   const std::int64_t header_length =
       op_.attempt([&] { return channels().position(kSplitChannel); }) - 1;
-  if (!raw_join_) data_length_ -= header_length;
+  if (!header_.raw()) data_length_ -= header_length;
 }
 
 // A raw set stores no size: the batch file, written last by the split, is
@@ -613,7 +521,6 @@ void Join::copy_split_file() {
   log("closed file: " + split_path_);
   if (auto mismatch = checksums_.end_split_file(op_, split_path_))  // checksum file
     stop_at_checksum_mismatch(*mismatch);
-  header_done_ = true;
   log("size of running total: " + formats::leading_space(running_total_));
   log("Orig file size: " + size_text_);
 }
@@ -656,25 +563,18 @@ void Join::finish() {
 // disk (the hidden file, or the rebuilt file once renamed); a check that
 // fails keeps it.
 void Join::delete_joined_split_file() {
-  const std::string& holder = committed_ ? form_.output_path : temp_path_;
+  const std::string& holder = hidden_.committed() ? form_.output_path : hidden_.path();
   op_.attempt([&] { confirm_file_holds(channels(), kRebuiltChannel, holder, running_total_); });
   // Durable before destructive: the bytes copied from the split file, and
   // the hidden file's entry in its folder, are on the disk before it goes
   // (once renamed, the commit put the rebuilt file there). A flush that
   // fails keeps it.
-  if (!committed_ && may_delete_split_files()) {
-    op_.attempt([&] { channels().flush_to_disk(kRebuiltChannel); });
-    if (!folder_flushed_)
-      op_.attempt("Flushing", request_.dest_dir,
-                  [&] { platform::flush_folder_to_disk(request_.dest_dir); });
-    folder_flushed_ = true;
-  }
+  if (!hidden_.committed() && may_delete_split_files())
+    hidden_.flush_before_delete(request_.dest_dir);
   if (!may_delete_split_files()) return;
-  if (!committed_) record_kept_data();
+  if (!hidden_.committed()) record_kept_data();
   op_.attempt("Deleting", split_path_, [&] { platform::delete_file(split_path_); });
-  split_files_deleted_ = true;
-  bytes_of_deleted_ = running_total_;
-  first_remaining_ = piece_number_ + 1;
+  deleted_.deleted(piece_number_, running_total_);
 }
 
 // Before a split file is deleted the record says that its data, and that of
@@ -682,13 +582,13 @@ void Join::delete_joined_split_file() {
 // rebuilt file has its name can then be finished by running it again.
 void Join::record_kept_data() {
   KeptJoin kept;
-  kept.data_path = temp_path_;
+  kept.data_path = hidden_.path();
   kept.split_folder = split_folder_;
   kept.base = base_;
   kept.next_number = piece_number_ + 1;
   kept.data_bytes = running_total_;
-  kept.raw = raw_join_;
-  kept.stored_size = stored_size_;
+  kept.raw = header_.raw();
+  kept.stored_size = header_.stored_size();
   kept.size_text = size_text_;
   kept.rebuilt_name = form_.output_name;
   // Which file holds the data, as created: a join that continues reopens
@@ -697,7 +597,7 @@ void Join::record_kept_data() {
     kept.device = kept_->device;
     kept.inode = kept_->inode;
   } else {
-    const auto entry = op_.attempt([&] { return platform::path_entry(temp_path_); });
+    const auto entry = op_.attempt([&] { return platform::path_entry(hidden_.path()); });
     kept.device = entry.device;
     kept.inode = entry.inode;
   }

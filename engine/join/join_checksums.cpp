@@ -1,5 +1,6 @@
 #include "engine/join/join_checksums.h"
 
+#include "engine/run/channel_roles.h"
 #include "engine/set/checksum_io.h"
 #include "engine/set/set_files.h"
 #include "platform/drive_map.h"
@@ -9,8 +10,6 @@
 namespace engine {
 
 namespace {
-
-constexpr int kChecksumChannel = 3;
 
 const char* verdict_text(formats::ChecksumVerdict verdict) {
   switch (verdict) {

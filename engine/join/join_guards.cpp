@@ -7,8 +7,7 @@
 #include "platform/current_dir.h"
 #include "platform/drive_map.h"
 #include "platform/errors.h"
-
-#include <sys/stat.h>
+#include "platform/file_kind.h"
 
 #include <algorithm>
 #include <cctype>
@@ -63,18 +62,31 @@ bool folder_is_on_floppy(std::string_view destination, std::string_view floppy_r
     if (std::tolower(static_cast<unsigned char>(resolved[0])) ==
         std::tolower(static_cast<unsigned char>(floppy_root[0])))
       return true;
-    std::error_code ec;
-    const fs::path floppy = fs::canonical(platform::host_path(floppy_root), ec);
-    if (ec) return false;
-    const fs::path folder = fs::weakly_canonical(platform::host_path(resolved), ec);
-    if (ec) return false;
+    const fs::path floppy = platform::real_host_path(floppy_root);
+    const fs::path folder = platform::real_host_path(resolved, /*weakly=*/true);
     if (is_within(folder, floppy)) return true;
-    struct stat floppy_info, folder_info;
-    return disk::is_file_system_root(floppy) && ::stat(floppy.c_str(), &floppy_info) == 0 &&
-           ::stat(folder.c_str(), &folder_info) == 0 && floppy_info.st_dev == folder_info.st_dev;
+    return disk::is_file_system_root(floppy) &&
+           platform::file_system_of(floppy) == platform::file_system_of(folder);
   } catch (const platform::Error&) {
     return false;  // a drive that cannot be reached holds no folder
   }
+}
+
+std::optional<Refusal> check_destination_off_floppy(const std::string& destination,
+                                                    const std::string& floppy_root) {
+  if (!folder_is_on_floppy(destination, floppy_root)) return std::nullopt;
+  return Refusal{"The destination '" + destination + "' is on the floppy the split files come " +
+                     "from. Choose another destination.",
+                 ui::style::kCritical, "Error!"};
+}
+
+std::optional<Refusal> check_rebuilt_file_not_split_file(const std::string& rebuilt_path,
+                                                         std::string_view base,
+                                                         std::string_view split_folder) {
+  if (!rebuilt_file_is_split_file(rebuilt_path, base, split_folder)) return std::nullopt;
+  return Refusal{"The rebuilt file '" + rebuilt_path +
+                     "' would overwrite a split file of the set. Choose another destination.",
+                 ui::style::kCritical, "Error!"};
 }
 
 }  // namespace engine

@@ -1,6 +1,10 @@
 #pragma once
 // Checks that keep a join from destroying the set it reads.
 
+#include "engine/run/refusal.h"
+
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace engine {
@@ -18,5 +22,17 @@ bool rebuilt_file_is_split_file(std::string_view rebuilt_path, std::string_view 
 // any folder of that file system. A rebuilt file there would be written to
 // the disks the split files are read from, which are changed during the join.
 bool folder_is_on_floppy(std::string_view destination, std::string_view floppy_root);
+
+// A join from the floppy at FLOPPY_ROOT into DESTINATION is refused when the
+// destination is on that floppy (folder_is_on_floppy).
+std::optional<Refusal> check_destination_off_floppy(const std::string& destination,
+                                                    const std::string& floppy_root);
+
+// A rebuilt file at REBUILT_PATH that would be a split file of the set is
+// refused (rebuilt_file_is_split_file). Throws platform::Error when a drive
+// cannot be reached.
+std::optional<Refusal> check_rebuilt_file_not_split_file(const std::string& rebuilt_path,
+                                                         std::string_view base,
+                                                         std::string_view split_folder);
 
 }  // namespace engine

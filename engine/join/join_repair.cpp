@@ -24,11 +24,12 @@ void JoinRepair::start(Operation& op, const std::string& folder, const std::stri
             "); the join goes on without it.");
     return;
   }
-  const auto refuse = [&](const std::string& reason) {
-    op.message(cannot_repair_text(reason), ui::style::kCritical, "Repair Error");
-    op.full_end();
+  const auto cannot_repair = [](const std::string& reason) {
+    return Refusal{cannot_repair_text(reason), ui::style::kCritical, "Repair Error"};
   };
-  if (!check->repairable()) refuse(slices_lost_text(check->missing_slices, check->recovery_slices));
+  if (!check->repairable())
+    op.end_if_refused(
+        cannot_repair(slices_lost_text(check->missing_slices, check->recovery_slices)));
   std::string refused;
   op.attempt([&] {
     try {
@@ -45,7 +46,7 @@ void JoinRepair::start(Operation& op, const std::string& folder, const std::stri
       refused = refusal.what();
     }
   });
-  if (!refused.empty()) refuse(refused);
+  if (!refused.empty()) op.end_if_refused(cannot_repair(refused));
 }
 
 const platform::MemoryFile* JoinRepair::rebuilt(int number) const {

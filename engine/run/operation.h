@@ -6,6 +6,7 @@
 // An end sequence runs and then throws OperationEnded, which unwinds to the
 // Go command; nothing else is thrown across the operation.
 
+#include "engine/run/refusal.h"
 #include "engine/run/step_channels.h"
 #include "platform/channels.h"
 #include "platform/drive_map.h"
@@ -20,6 +21,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -64,6 +66,14 @@ class Operation {
   ui::Answer message(const std::string& text, int style, const std::string& title) {
     platform::forget_drive_map();
     return services_.dialogs.message_box(text, style, title);
+  }
+  // The box a check refused with.
+  void show(const Refusal& refusal) { message(refusal.text, refusal.style, refusal.title); }
+  // When a check refused: its box, then the full end.
+  void end_if_refused(const std::optional<Refusal>& refusal) {
+    if (!refusal) return;
+    show(*refusal);
+    full_end();
   }
 
   // Writes TEXT as one log line while the log is open; a failed write goes

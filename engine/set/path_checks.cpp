@@ -3,6 +3,8 @@
 #include "platform/channels.h"
 #include "platform/file_kind.h"
 
+#include <utility>
+
 namespace engine {
 
 namespace {
@@ -16,9 +18,8 @@ platform::FileKind kind_of(const std::string& path) {
   }
 }
 
-[[noreturn]] void refuse(Operation& operation, const std::string& text) {
-  operation.message(text, ui::style::kCritical, "File Error");
-  operation.full_end();
+Refusal refusal(std::string text) {
+  return {std::move(text), ui::style::kCritical, "File Error"};
 }
 
 }  // namespace
@@ -31,25 +32,31 @@ std::string dangling_link_text(const std::string& path) {
   return "Not writing through a dangling link: " + path;
 }
 
-void refuse_unless_regular_file(Operation& operation, const std::string& path) {
-  if (kind_of(path) == platform::FileKind::kOther) refuse(operation, not_a_regular_file_text(path));
+std::optional<Refusal> check_readable_file(const std::string& path) {
+  if (kind_of(path) == platform::FileKind::kOther) return refusal(not_a_regular_file_text(path));
+  return std::nullopt;
 }
 
-void refuse_unless_writable_path(Operation& operation, const std::string& path) {
-  switch (kind_of(path)) {
+std::optional<Refusal> check_writable_kind(platform::FileKind kind, const std::string& path) {
+  switch (kind) {
     case platform::FileKind::kOther:
-      refuse(operation, not_a_regular_file_text(path));
+      return refusal(not_a_regular_file_text(path));
     case platform::FileKind::kDanglingLink:
-      refuse(operation, dangling_link_text(path));
+      return refusal(dangling_link_text(path));
     case platform::FileKind::kRegular:
     case platform::FileKind::kMissing:
     case platform::FileKind::kDirectory:
-      return;
+      break;
   }
+  return std::nullopt;
+}
+
+std::optional<Refusal> check_writable_path(const std::string& path) {
+  return check_writable_kind(kind_of(path), path);
 }
 
 void make_way_for_new_file(Operation& operation, const std::string& path) {
-  refuse_unless_writable_path(operation, path);
+  operation.end_if_refused(check_writable_path(path));
   if (operation.attempt([&] { return platform::is_symbolic_link(path); }))
     operation.attempt("Deleting", path, [&] { platform::delete_file(path); });
 }

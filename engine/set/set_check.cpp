@@ -1,8 +1,11 @@
 #include "engine/set/set_check.h"
 
+#include "engine/set/path_checks.h"
 #include "engine/set/set_folder.h"
 #include "formats/set_format.h"
+#include "platform/channels.h"
 #include "platform/drive_map.h"
+#include "platform/errors.h"
 #include "platform/file_kind.h"
 
 #include <filesystem>
@@ -10,6 +13,31 @@
 #include <system_error>
 
 namespace engine {
+
+std::optional<Refusal> refusal_of(const SetCheck& check, const std::string& folder,
+                                  const std::string& base) {
+  const std::string path = platform::join_dos(folder, formats::split_file_name(base, check.number));
+  std::string text;
+  switch (check.fault) {
+    case SetFault::kNone:
+      return std::nullopt;
+    case SetFault::kMissing:
+    case SetFault::kEmpty:
+      text = "Cannot open file: " + path;
+      break;
+    case SetFault::kNotRegular:
+      text = not_a_regular_file_text(path);
+      break;
+    case SetFault::kPastStoredSize:
+      text = past_stored_size_text(path);
+      break;
+  }
+  return Refusal{text, ui::style::kCritical, "File Error"};
+}
+
+std::string past_stored_size_text(const std::string& path) {
+  return "Split file goes past the stored size: " + path;
+}
 
 SetCheck check_header_set(std::int64_t stored_size, const SplitFileLookup& look) {
   std::int64_t total = 0;
@@ -62,11 +90,11 @@ SplitFileLookup split_files_on_disk(std::string folder, std::string base,
     }
     if (number == 1 && first_data_bytes)
       return SplitFileState{SplitFileState::Kind::kRegular, *first_data_bytes};
-    std::error_code ec;
-    const auto length = std::filesystem::file_size(platform::host_path(path), ec);
-    // A file that went between the two looks is missing.
-    if (ec) return SplitFileState{};
-    return SplitFileState{SplitFileState::Kind::kRegular, static_cast<std::int64_t>(length)};
+    try {
+      return SplitFileState{SplitFileState::Kind::kRegular, platform::file_length(path)};
+    } catch (const platform::Error&) {
+      return SplitFileState{};  // a file that went between the two looks is missing
+    }
   };
 }
 

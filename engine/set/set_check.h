@@ -8,6 +8,8 @@
 // one are not part of the set. A raw set stores no size: a join takes its
 // split files up to the first number that is missing or empty.
 
+#include "engine/run/refusal.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -43,6 +45,14 @@ struct SetCheck {
   // set without a fault).
   std::int64_t bytes_before = 0;
 };
+
+// The box a join refuses a set with when CHECK found a fault, naming the
+// split file at fault in FOLDER for stem BASE; nothing when CHECK found none.
+std::optional<Refusal> refusal_of(const SetCheck& check, const std::string& folder,
+                                  const std::string& base);
+
+// The box for the split file at PATH whose data goes past the stored size.
+std::string past_stored_size_text(const std::string& path);
 
 // A header set with STORED_SIZE: walks 001, 002, ... until the stored size
 // is reached or a split file is at fault. The first split file may hold no

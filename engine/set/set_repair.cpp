@@ -1,7 +1,8 @@
 #include "engine/set/set_repair.h"
 
-#include "engine/join/rebuilt_file.h"
+#include "engine/run/channel_roles.h"
 #include "engine/run/step_channels.h"
+#include "engine/set/hidden_name.h"
 #include "formats/par2_packets.h"
 #include "formats/par2_recovery.h"
 #include "formats/set_format.h"
@@ -25,8 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 namespace par2 = formats::par2;
 
-constexpr int kReadChannel = 2;
-constexpr int kWriteChannel = 1;
 constexpr std::size_t kBlock = std::size_t{1} << 20;
 
 // The regular files of FOLDER by name.
@@ -50,20 +49,20 @@ bool is_volume_name(const std::string& name, const std::string& base) {
 template <typename Each>
 void read_blocks(const std::string& path, std::uint64_t limit, Each each) {
   StepChannels channels(platform::channels());
-  channels.open(kReadChannel, path, platform::Access::kReadBytes);
+  channels.open(kRepairReadChannel, path, platform::Access::kReadBytes);
   try {
-    auto left =
-        std::min<std::uint64_t>(limit, static_cast<std::uint64_t>(channels.length(kReadChannel)));
+    auto left = std::min<std::uint64_t>(
+        limit, static_cast<std::uint64_t>(channels.length(kRepairReadChannel)));
     std::vector<std::byte> block(static_cast<std::size_t>(std::min<std::uint64_t>(left, kBlock)));
     while (left > 0) {
       const auto part = static_cast<std::size_t>(std::min<std::uint64_t>(left, block.size()));
-      channels.read(kReadChannel, std::span(block).first(part));
+      channels.read(kRepairReadChannel, std::span(block).first(part));
       each(std::span<const std::byte>(block).first(part));
       left -= part;
     }
-    channels.close(kReadChannel);
+    channels.close(kRepairReadChannel);
   } catch (...) {
-    channels.close(kReadChannel);
+    channels.close(kRepairReadChannel);
     throw;
   }
 }
@@ -89,9 +88,9 @@ void check_file(const std::string& path, const par2::FileDescription& descriptio
   std::uint64_t actual = 0;
   {
     StepChannels channels(platform::channels());
-    channels.open(kReadChannel, path, platform::Access::kReadBytes);
-    actual = static_cast<std::uint64_t>(channels.length(kReadChannel));
-    channels.close(kReadChannel);
+    channels.open(kRepairReadChannel, path, platform::Access::kReadBytes);
+    actual = static_cast<std::uint64_t>(channels.length(kRepairReadChannel));
+    channels.close(kRepairReadChannel);
   }
   read_blocks(path, description.length,
               [&](std::span<const std::byte> part) { checksummer.add(part); });
@@ -345,22 +344,23 @@ std::vector<std::string> repair_recovery_set(const std::string& folder,
                                             : platform::new_file_mode();
         std::string temp;
         for (int tries = 1;; ++tries) {
-          temp = temporary_rebuilt_path(final_path);
+          temp = hidden_path_beside(final_path);
           try {
-            naming_step("Opening", temp,
-                        [&] { channels.open(kWriteChannel, temp, platform::Access::kNewFile); });
+            naming_step("Opening", temp, [&] {
+              channels.open(kRepairWriteChannel, temp, platform::Access::kNewFile);
+            });
             break;
           } catch (const platform::Error& error) {
             if (error.number() != platform::err::kFileAlreadyExists || tries == 10) throw;
           }
         }
         try {
-          channels.set_final_mode(kWriteChannel, mode);
-          naming_step("Writing", temp, [&] { channels.write(kWriteChannel, content); });
-          naming_step("Closing", temp, [&] { channels.close(kWriteChannel); });
+          channels.set_final_mode(kRepairWriteChannel, mode);
+          naming_step("Writing", temp, [&] { channels.write(kRepairWriteChannel, content); });
+          naming_step("Closing", temp, [&] { channels.close(kRepairWriteChannel); });
           naming_step("Renaming", temp, [&] { platform::rename_file(temp, final_path); });
         } catch (...) {
-          if (channels.is_open(kWriteChannel)) channels.close(kWriteChannel);
+          if (channels.is_open(kRepairWriteChannel)) channels.close(kRepairWriteChannel);
           std::error_code ec;
           fs::remove(platform::host_path(temp), ec);
           throw;

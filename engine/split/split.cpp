@@ -2,6 +2,7 @@
 
 #include "disk/archive_command.h"
 #include "disk/disk_services.h"
+#include "engine/run/channel_roles.h"
 #include "engine/run/data_copy.h"
 #include "engine/set/path_checks.h"
 #include "engine/set/set_files.h"
@@ -35,11 +36,6 @@
 namespace engine {
 
 namespace {
-
-constexpr int kSourceChannel = 1;
-constexpr int kSplitChannel = 2;
-constexpr int kBatchChannel = 3;
-constexpr int kArchiveProbeChannel = 7;
 
 constexpr int kQuestionStyle = ui::style::kYesNo | ui::style::kQuestion;
 
@@ -75,7 +71,7 @@ class SplitRun {
     source_name_ = platform::dos_file_name(selected);
     op_.form().source_name = source_name_;
 
-    refuse_unless_regular_file(op_, source_path_);
+    op_.end_if_refused(check_readable_file(source_path_));
     op_.attempt(
         [&] { channels_.open(kSourceChannel, source_path_, platform::Access::kReadBytes); });
     // No file this run writes ever replaces the file it reads.
@@ -99,16 +95,18 @@ class SplitRun {
     }
     planned_ =
         planned_split_files(source_size_, header_allowance(source_name_, base_), split_size_);
-    if (planned_ > formats::kHighestSetNumber) refuse("Cannot create more than 999 split files.");
+    if (planned_ > formats::kHighestSetNumber)
+      refuse("Cannot create more than " + std::to_string(formats::kHighestSetNumber) +
+             " split files.");
     settle_recovery();
 
-    if (raw_) refuse_unwritable_batch_name(op_, source_name_);
-    refuse_writing_over_source(op_, request_.dest_dir, base_, planned_, raw_,
-                               checksums_.has_value(), source_path_);
-    refuse_deleting_linked_source(op_, source_path_, request_.delete_orig);
+    if (raw_) op_.end_if_refused(check_batch_name(source_name_));
+    op_.end_if_refused(check_not_writing_over_source(request_.dest_dir, base_, planned_, raw_,
+                                                     checksums_.has_value(), source_path_));
+    op_.end_if_refused(check_source_not_link(source_path_, request_.delete_orig));
     for (std::int64_t piece = 1; piece <= planned_; ++piece)
-      refuse_unless_writable_path(
-          op_, split_file_path(request_.dest_dir, base_, static_cast<int>(piece)));
+      op_.end_if_refused(
+          check_writable_path(split_file_path(request_.dest_dir, base_, static_cast<int>(piece))));
     // Another run writing the same set is refused before anything is asked.
     op_.claim_target(split_file_path(request_.dest_dir, base_, 1));
   }
@@ -318,10 +316,19 @@ class SplitRun {
     // Data written after a bad-disk error may be incomplete: keep the source.
     const bool source_on_floppy = disk::is_floppy_root(platform::dos_directory(source_path_));
     const bool deleting = !source_on_floppy && request_.delete_orig && !op_.disk_error_reported();
-    if (report_changed_source(op_, source_path_, source_identity_, deleting) || !deleting) return;
+    if (const auto changed = check_source_unchanged(source_path_, source_identity_, deleting)) {
+      keep_source(*changed);
+      return;
+    }
+    if (!deleting) return;
     // The source goes only while every split file is whole where it was
     // written (the disks taken out of a floppy drive cannot be looked at).
-    if (!disk::is_floppy_root(destination) && report_split_files_not_whole(op_, written_)) return;
+    if (!disk::is_floppy_root(destination)) {
+      if (const auto not_whole = check_split_files_whole(written_)) {
+        keep_source(*not_whole);
+        return;
+      }
+    }
     put_set_on_disk(destination);
     if (op_.disk_error_reported()) return;  // a flush failed: the source stays
     op_.attempt("Deleting", source_path_, [&] { platform::delete_file(source_path_); });
@@ -358,6 +365,12 @@ class SplitRun {
       } catch (const platform::Error&) {
       }
     }
+  }
+
+  // Says in the log and in its box why the source was not deleted.
+  void keep_source(const Refusal& refusal) {
+    op_.log(refusal.text);
+    op_.show(refusal);
   }
 
   [[noreturn]] void refuse(const std::string& text) {

@@ -1,5 +1,6 @@
 #include "engine/split/split_checksums.h"
 
+#include "engine/run/channel_roles.h"
 #include "engine/set/checksum_io.h"
 #include "engine/set/set_files.h"
 #include "engine/split/split_guards.h"
@@ -11,9 +12,7 @@
 
 namespace engine {
 
-namespace {
-constexpr int kChecksumChannel = 3;
-}  // namespace
+namespace {}  // namespace
 
 void SplitChecksums::add_header(std::string_view record) {
   feed_.add(std::as_bytes(std::span(record)), HashFeed::Stream::kSplitFileOnly);

@@ -1,5 +1,6 @@
 #include "engine/split/split_guards.h"
 
+#include "engine/run/channel_roles.h"
 #include "engine/set/checksum_io.h"
 #include "engine/set/path_checks.h"
 #include "engine/set/set_files.h"
@@ -15,14 +16,14 @@
 #include <cstddef>
 #include <filesystem>
 #include <span>
+#include <utility>
 
 namespace engine {
 
 namespace {
 
-[[noreturn]] void refuse(Operation& operation, const std::string& text) {
-  operation.message(text, ui::style::kCritical, "Error!");
-  operation.full_end();
+Refusal refusal(std::string text) {
+  return {std::move(text), ui::style::kCritical, "Error!"};
 }
 
 // Deletes PATH when it exists, is not the file being split and is one the
@@ -33,8 +34,6 @@ void remove_if_stale(Operation& operation, const std::string& path, const std::s
   if (!asked_about(path)) return;
   operation.attempt("Deleting", path, [&] { platform::delete_file(path); });
 }
-
-constexpr int kBatchChannel = 3;
 
 // True when PATH is a regular file that begins as the rejoin batch files
 // this program writes. A file that cannot be read is nobody's we know.
@@ -117,7 +116,8 @@ void ask_before_replacing_checksum_file(Operation& operation, const std::string&
   switch (entry_kind(path)) {
     case platform::PathEntry::Kind::kDirectory:
     case platform::PathEntry::Kind::kOther:
-      refuse(operation, not_a_regular_file_text(path));
+      operation.show(refusal(not_a_regular_file_text(path)));
+      operation.full_end();
     case platform::PathEntry::Kind::kRegular:
       if (!is_our_checksum_file(operation, path, base)) ask_to_replace(operation, path);
       return;
@@ -127,32 +127,33 @@ void ask_before_replacing_checksum_file(Operation& operation, const std::string&
   }
 }
 
-void refuse_deleting_linked_source(Operation& operation, const std::string& source_path,
-                                   bool deleting) {
-  if (!deleting || entry_kind(source_path) != platform::PathEntry::Kind::kLink) return;
+std::optional<Refusal> check_source_not_link(const std::string& source_path, bool deleting) {
+  if (!deleting || entry_kind(source_path) != platform::PathEntry::Kind::kLink) return std::nullopt;
   std::error_code ec;
   const std::string target = std::filesystem::read_symlink(platform::host_path(source_path), ec);
-  refuse(operation, "The file to split is a link: '" + source_path + "' leads to '" + target +
-                        "'. Split the file it leads to, or keep the source.");
+  return refusal("The file to split is a link: '" + source_path + "' leads to '" + target +
+                 "'. Split the file it leads to, or keep the source.");
 }
 
-void refuse_unwritable_batch_name(Operation& operation, const std::string& source_name) {
-  if (formats::fits_batch_file(source_name)) return;
-  refuse(operation, "The name '" + source_name + "' cannot be written into a rejoin batch file.");
+std::optional<Refusal> check_batch_name(const std::string& source_name) {
+  if (formats::fits_batch_file(source_name)) return std::nullopt;
+  return refusal("The name '" + source_name + "' cannot be written into a rejoin batch file.");
 }
 
-void refuse_writing_over_source(Operation& operation, const std::string& destination,
-                                const std::string& base, std::int64_t planned, bool raw,
-                                bool checksum, const std::string& source_path) {
-  const auto refuse_if_source = [&](const std::string& path) {
-    if (platform::same_file(path, source_path))
-      refuse(operation, "The destination holds the file being split: '" + path +
-                            "'. Choose another destination.");
-  };
+std::optional<Refusal> check_not_writing_over_source(const std::string& destination,
+                                                     const std::string& base, std::int64_t planned,
+                                                     bool raw, bool checksum,
+                                                     const std::string& source_path) {
+  std::vector<std::string> paths;
   for (const int piece : split_numbers_to_probe(destination, base, static_cast<int>(planned)))
-    refuse_if_source(split_file_path(destination, base, piece));
-  if (raw) refuse_if_source(batch_file_path(destination, base));
-  if (checksum) refuse_if_source(checksum_file_path(destination, base));
+    paths.push_back(split_file_path(destination, base, piece));
+  if (raw) paths.push_back(batch_file_path(destination, base));
+  if (checksum) paths.push_back(checksum_file_path(destination, base));
+  for (const auto& path : paths)
+    if (platform::same_file(path, source_path))
+      return refusal("The destination holds the file being split: '" + path +
+                     "'. Choose another destination.");
+  return std::nullopt;
 }
 
 void remove_stale_files(Operation& operation, const std::string& destination,

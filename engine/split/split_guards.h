@@ -4,30 +4,32 @@
 // normal end.
 
 #include "engine/run/operation.h"
+#include "engine/run/refusal.h"
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace engine {
 
 // A raw split of a name the command interpreter cannot be given (a double
-// quote or a control character) is refused: box, then the full end.
-void refuse_unwritable_batch_name(Operation& operation, const std::string& source_name);
+// quote or a control character) is refused.
+std::optional<Refusal> check_batch_name(const std::string& source_name);
 
-// The split never writes over the file it reads: when SOURCE_PATH is one of
-// the PLANNED split files in DESTINATION, the rejoin batch file a RAW split
-// writes or the CHECKSUM file, reached by any name, box, then the full end.
-void refuse_writing_over_source(Operation& operation, const std::string& destination,
-                                const std::string& base, std::int64_t planned, bool raw,
-                                bool checksum, const std::string& source_path);
+// The split never writes over the file it reads: refused when SOURCE_PATH is
+// one of the PLANNED split files in DESTINATION, the rejoin batch file a RAW
+// split writes or the CHECKSUM file, reached by any name.
+std::optional<Refusal> check_not_writing_over_source(const std::string& destination,
+                                                     const std::string& base, std::int64_t planned,
+                                                     bool raw, bool checksum,
+                                                     const std::string& source_path);
 
 // A source that is a link is split under the link's name; deleting it after
 // the split would delete the file it leads to elsewhere, so with DELETING a
-// link is refused: box, then the full end.
-void refuse_deleting_linked_source(Operation& operation, const std::string& source_path,
-                                   bool deleting);
+// link is refused.
+std::optional<Refusal> check_source_not_link(const std::string& source_path, bool deleting);
 
 // True when PATH is a regular file (not a link) that reads as a checksum file
 // this program wrote for the set BASE: every line a checksum line, one of

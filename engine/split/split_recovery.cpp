@@ -1,5 +1,6 @@
 #include "engine/split/split_recovery.h"
 
+#include "engine/run/channel_roles.h"
 #include "formats/number_text.h"
 #include "formats/par2_packets.h"
 #include "platform/file_peek.h"
@@ -13,7 +14,6 @@ namespace {
 
 namespace par2 = formats::par2;
 
-constexpr int kRecoveryChannel = 3;
 constexpr std::size_t k16k = 16384;
 
 std::string padded_number(std::int64_t value, std::size_t width) {

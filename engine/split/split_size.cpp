@@ -2,6 +2,8 @@
 
 #include "engine/split/size_option.h"
 
+#include <optional>
+
 namespace engine {
 
 namespace {
@@ -10,13 +12,15 @@ constexpr const char* kMegRefusal = "Please enter a number in Meg from 1 to 999.
 constexpr const char* kKbRefusal =
     "Please enter a number in KB from 1 to 999. Use the Meg button for larger files.";
 
+// A number typed into the size box outside 1 to 999 is refused with TEXT.
+std::optional<Refusal> check_typed_number(double number, const char* text) {
+  if (number > 999 || number < 1) return Refusal{text, ui::style::kCritical, "Error!"};
+  return std::nullopt;
+}
+
 double typed_split_size(Operation& operation, std::int64_t unit, const char* refusal) {
   const std::string text = operation.request().size_text;
-  const double number = size_number(text);
-  if (number > 999 || number < 1) {
-    operation.message(refusal, ui::style::kCritical, "Error!");
-    operation.full_end();
-  }
+  operation.end_if_refused(check_typed_number(size_number(text), refusal));
   return size_in_bytes(text, unit);
 }
 

@@ -2,17 +2,13 @@
 
 #include "formats/number_text.h"
 #include "platform/channels.h"
+#include "platform/errors.h"
 
 namespace engine {
 
 namespace {
 
 constexpr int kNoticeStyle = ui::style::kExclamation;
-
-void report(Operation& operation, const std::string& text, const char* title) {
-  operation.log(text);
-  operation.message(text, kNoticeStyle, title);
-}
 
 // What is wrong with FILE; empty when it is whole.
 std::string fault_of(const WrittenSplitFile& file) {
@@ -30,26 +26,23 @@ std::string fault_of(const WrittenSplitFile& file) {
 
 }  // namespace
 
-bool report_changed_source(Operation& operation, const std::string& source_path,
-                           const std::optional<platform::FileIdentity>& before, bool deleting) {
+std::optional<Refusal> check_source_unchanged(const std::string& source_path,
+                                              const std::optional<platform::FileIdentity>& before,
+                                              bool deleting) {
   const auto now = platform::file_identity(source_path);
-  if (before && now == before) return false;
-  report(operation,
-         "'" + source_path + "' changed while it was being split" +
-             (deleting ? ", so it was kept" : "") + ". The split files may not match it.",
-         kSourceChangedTitle);
-  return true;
+  if (before && now == before) return std::nullopt;
+  return Refusal{"'" + source_path + "' changed while it was being split" +
+                     (deleting ? ", so it was kept" : "") + ". The split files may not match it.",
+                 kNoticeStyle, kSourceChangedTitle};
 }
 
-bool report_split_files_not_whole(Operation& operation,
-                                  const std::vector<WrittenSplitFile>& written) {
+std::optional<Refusal> check_split_files_whole(const std::vector<WrittenSplitFile>& written) {
   for (const auto& file : written) {
     const std::string fault = fault_of(file);
     if (fault.empty()) continue;
-    report(operation, fault + "; the source file was kept.", kSourceKeptTitle);
-    return true;
+    return Refusal{fault + "; the source file was kept.", kNoticeStyle, kSourceKeptTitle};
   }
-  return false;
+  return std::nullopt;
 }
 
 }  // namespace engine

@@ -2,9 +2,10 @@
 // What must hold before the split deletes the file it read: that file is
 // still the one it split (same file, length and modification time as when
 // the split began), and every split file is still whole where it was
-// written. When either fails the source stays and the user is told why.
+// written. When either fails the check returns the box that says why, and
+// the split keeps the source.
 
-#include "engine/run/operation.h"
+#include "engine/run/refusal.h"
 #include "platform/file_identity.h"
 
 #include <cstdint>
@@ -23,15 +24,15 @@ struct WrittenSplitFile {
 inline constexpr const char* kSourceChangedTitle = "Source File Changed";
 inline constexpr const char* kSourceKeptTitle = "Source File Kept";
 
-// True when the file at SOURCE_PATH is no longer what BEFORE recorded. Then
-// its box is shown: the source "was kept" when DELETING, and in any case the
-// split files may not match it.
-bool report_changed_source(Operation& operation, const std::string& source_path,
-                           const std::optional<platform::FileIdentity>& before, bool deleting);
+// Refused when the file at SOURCE_PATH is no longer what BEFORE recorded:
+// the source "was kept" when DELETING, and in any case the split files may
+// not match it.
+std::optional<Refusal> check_source_unchanged(const std::string& source_path,
+                                              const std::optional<platform::FileIdentity>& before,
+                                              bool deleting);
 
-// True when a split file in WRITTEN is missing or holds other than the bytes
-// written to it. Then its box is shown: the source is kept.
-bool report_split_files_not_whole(Operation& operation,
-                                  const std::vector<WrittenSplitFile>& written);
+// Refused when a split file in WRITTEN is missing or holds other than the
+// bytes written to it: the source is kept.
+std::optional<Refusal> check_split_files_whole(const std::vector<WrittenSplitFile>& written);
 
 }  // namespace engine

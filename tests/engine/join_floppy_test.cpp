@@ -8,6 +8,7 @@
 #include "tests/support/box_matcher.h"
 #include "tests/support/child_process.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/fault_injection.h"
 #include "tests/support/temp_home.h"
 
 #include <sys/mount.h>
@@ -312,6 +313,20 @@ TEST_F(FloppyDevice, SameDiskMountedElsewhereIsTheFloppy) {
       EXPECT_EQ(engine::folder_is_on_floppy(c.destination, "a:\\"), c.on_floppy) << c.destination;
     return true;
   });
+}
+
+// The floppy's folder and the destination are looked up through the
+// platform: a look-up that fails answers as a drive that cannot be reached
+// does, not on the floppy.
+TEST_F(FloppyDevice, ALookUpThatFailsAnswersAsAnUnreachableDrive) {
+  const fs::path floppy = add_drive('a');
+  platform::map_drive('d', floppy);  // another drive leading into the floppy
+  EXPECT_TRUE(engine::folder_is_on_floppy("d:\\", "a:\\"));
+  for (const int nth : {1, 2}) {  // the floppy's real path, then the destination's
+    testing_support::inject_fault(platform::FaultOp::kLookup, nth, EIO);
+    EXPECT_FALSE(engine::folder_is_on_floppy("d:\\", "a:\\")) << nth;
+    testing_support::clear_faults();
+  }
 }
 
 }  // namespace

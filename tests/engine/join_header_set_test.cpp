@@ -6,7 +6,9 @@
 #include "platform/disk_free.h"
 #include "tests/support/box_matcher.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/fault_injection.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <gmock/gmock.h>
@@ -159,6 +161,26 @@ TEST_F(HeaderSetJoin, RefusesASplitFileThatGoesPastTheStoredSize) {
 
   EXPECT_THAT(dialogs.texts(),
               ElementsAre("Split file goes past the stored size: c:\\src\\set.002"));
+  EXPECT_TRUE(list_dir("c:\\dest").empty());
+  EXPECT_EQ(read_file("c:\\src\\set.002"), data.substr(5000));
+}
+
+// The set is looked at whole before anything is written. A split file whose
+// length cannot be read then counts as one that went between the two looks:
+// missing, so the join is refused and writes nothing.
+TEST_F(HeaderSetJoin, ASplitFileWhoseLengthCannotBeReadIsRefusedAsMissing) {
+  const std::string data = random_bytes(9000, 8);
+  write_set("set", header_text("data.bin", data.size()), data, {5000, 4000});
+  select("set.001");
+  dialogs.script({Reply::ok()});
+  // The first length is set.001's on its channel, the second set.002's by name.
+  testing_support::inject_fault(platform::FaultOp::kLength, 2, EIO);
+
+  go();
+
+  EXPECT_THAT(dialogs.boxes,
+              ElementsAre(IsBox("Cannot open file: c:\\src\\set.002", 16, "File Error")));
+  expect_full_end();
   EXPECT_TRUE(list_dir("c:\\dest").empty());
   EXPECT_EQ(read_file("c:\\src\\set.002"), data.substr(5000));
 }

@@ -3,8 +3,8 @@
 // file, the split files, the rebuilt file and its hidden file. Each case
 // compares the whole drive before and after (content, link targets, modes).
 
-#include "engine/join/rebuilt_file.h"
 #include "engine/set/checksum_io.h"
+#include "engine/set/hidden_name.h"
 #include "formats/sha256.h"
 #include "platform/channels.h"
 #include "platform/disk_free.h"
@@ -451,7 +451,7 @@ TEST(RebuiltFileName, HiddenNameFitsAtEveryLength) {
   for (std::size_t length = 230; length <= 255; ++length) {
     const std::string name(length, 'n');
     const std::string hidden =
-        platform::dos_file_name(engine::temporary_rebuilt_path("c:\\d\\" + name));
+        platform::dos_file_name(engine::hidden_path_beside("c:\\d\\" + name));
     EXPECT_LE(hidden.size(), 255u) << length;
     EXPECT_TRUE(hidden.starts_with(".nnn")) << length;
   }

@@ -5,6 +5,7 @@
 #include "platform/channels.h"
 
 #include "platform/errors.h"
+#include "platform/file_kind.h"
 #include "tests/support/error_number.h"
 #include "tests/support/fault_injection.h"
 #include "tests/support/temp_home.h"
@@ -199,7 +200,7 @@ TEST_P(ChannelsTest, AFailedLastWriteNeverLengthensTheFile) {
   }
 }
 
-TEST_P(ChannelsTest, FaultSeamCoversOpenLengthCloseAndDelete) {
+TEST_P(ChannelsTest, FaultSeamCoversOpenLengthCloseDeleteAndLookUp) {
   write_file("c:\\f", "abc");
   const struct {
     platform::FaultOp op;
@@ -219,6 +220,9 @@ TEST_P(ChannelsTest, FaultSeamCoversOpenLengthCloseAndDelete) {
          ch.close(1);
        }},
       {platform::FaultOp::kDelete, ENOENT, 53, [&] { platform::delete_file("c:\\f"); }},
+      {platform::FaultOp::kLength, EIO, 57, [&] { platform::file_length("c:\\f"); }},
+      {platform::FaultOp::kLookup, EACCES, 70, [&] { platform::real_host_path("c:\\f"); }},
+      {platform::FaultOp::kLookup, EIO, 57, [&] { platform::file_system_of(host("c:\\f")); }},
   };
   for (const auto& c : cases) {
     testing_support::inject_fault(c.op, 1, c.errno_value);
@@ -237,8 +241,16 @@ TEST_P(ChannelsTest, FileQueries) {
   EXPECT_TRUE(platform::directory_exists("c:\\d"));
   EXPECT_EQ(platform::file_length("c:\\f"), 3);
   EXPECT_EQ(error_of([] { platform::file_length("c:\\none"); }), 53);
+  // Real paths: a link followed; a tail that does not exist kept only when weakly.
+  EXPECT_EQ(platform::real_host_path("c:\\d\\..\\f"), std::filesystem::canonical(host("c:\\f")));
+  EXPECT_EQ(platform::real_host_path("c:\\d\\new", true),
+            std::filesystem::canonical(host("c:\\d")) / "new");
+  EXPECT_EQ(error_of([] { platform::real_host_path("c:\\d\\new"); }), 53);
+  EXPECT_EQ(platform::file_system_of(host("c:\\f")), platform::file_system_of(host("c:\\d")));
+  EXPECT_EQ(error_of([&] { platform::file_system_of(host("c:\\none")); }), 53);
   std::filesystem::create_symlink(host("c:\\f"), host("c:\\link"));
   EXPECT_TRUE(platform::same_file("c:\\f", "c:\\link"));
+  EXPECT_EQ(platform::real_host_path("c:\\link"), std::filesystem::canonical(host("c:\\f")));
   EXPECT_FALSE(platform::same_file("c:\\f", "c:\\none"));
   platform::delete_file("c:\\f");
   EXPECT_FALSE(exists("c:\\f"));
