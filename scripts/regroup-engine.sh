@@ -41,6 +41,7 @@ join join
 join_guards join
 join_checksums join
 join_repair join
+join_floppy_repair join
 kept_join join
 rebuilt_file join
 rejoin_batch_name join

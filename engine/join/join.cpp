@@ -3,6 +3,7 @@
 #include "disk/disk_services.h"
 #include "engine/join/deletion_checks.h"
 #include "engine/join/join_checksums.h"
+#include "engine/join/join_floppy_repair.h"
 #include "engine/join/join_guards.h"
 #include "engine/join/join_repair.h"
 #include "engine/join/kept_join.h"
@@ -68,6 +69,7 @@ class Join {
   void open_split_file();
   [[noreturn]] void finish_raw_join_at_empty_split_file();
   bool retry_split_file(const std::string& text, bool delete_if_empty);
+  bool repair_from_last_disk();
   void check_set_before_writing(const std::optional<formats::HeaderRecord>& header);
   void note_raw_set_count();
   void check_rebuilt_path();
@@ -127,7 +129,9 @@ class Join {
   std::int64_t bytes_of_deleted_ = 0;  // data of the split files deleted so far
   int first_remaining_ = 1;            // the first split file not deleted
   JoinChecksums checksums_;
-  JoinRepair repair_;  // split files rebuilt in memory from the recovery data
+  JoinRepair repair_;           // split files rebuilt in memory from the recovery data
+  FloppyRepair floppy_repair_;  // the same from a floppy set's last disk
+  std::string first_header_;    // split file 1's header record, as read
 };
 
 void Join::run() {
@@ -142,11 +146,13 @@ void Join::run() {
       if (data_length_ == 0) {
         if (raw_join_) finish_raw_join_at_empty_split_file();
         if (retry_split_file("Cannot open file: " + split_path_, true)) continue;
+        if (repair_from_last_disk()) continue;
         op_.full_end();
       }
       // A later split file of a header join never holds more than is missing.
       if (header_done_ && !raw_join_ && data_length_ > stored_size_ - running_total_) {
         if (retry_split_file(past_stored_size_text(split_path_), false)) continue;
+        if (repair_from_last_disk()) continue;
         op_.full_end();
       }
       break;
@@ -304,6 +310,8 @@ void Join::open_split_file() {
   op_.attempt([&] {
     if (const auto* rebuilt = repair_.rebuilt(piece_number_))
       channels().open_memory_file(kSplitChannel, split_path_, *rebuilt);
+    else if (const auto* held = floppy_repair_.file(piece_number_))
+      channels().open_memory_file(kSplitChannel, split_path_, *held);
     else
       channels().open(kSplitChannel, split_path_, platform::Access::kReadBytes);
   });
@@ -346,6 +354,15 @@ bool Join::retry_split_file(const std::string& text, bool delete_if_empty) {
   message(text, ui::style::kCritical, "File Error");
   return source_is_floppy() &&
          message("Try Another Disk?", kQuestionNoByDefault, "Question") == ui::Answer::kYes;
+}
+
+// A split file of a floppy set that cannot be used: the recovery data on the
+// set's last disk may rebuild it, and the join then goes on from memory.
+// True when it did; false when there is nothing to repair from.
+bool Join::repair_from_last_disk() {
+  if (!source_is_floppy() || raw_join_ || floppy_repair_.file(piece_number_)) return false;
+  if (!temp_path_.empty()) op_.attempt([&] { channels().flush(kRebuiltChannel); });
+  return floppy_repair_.run(op_, {split_folder_, base_, piece_number_, temp_path_, first_header_});
 }
 
 // Where all split files are at hand, the whole set is looked at before
@@ -517,6 +534,7 @@ void Join::open_rebuilt_file() {
     size_text_ = header->size_text;
     stored_size_ = header->size;
     checksums_.add_header(header->bytes);  // checksum file
+    first_header_ = header->bytes;
     // A stored name that leaves nothing usable keeps the header join.
     const auto safe = formats::safe_rebuilt_name(header->stored_name);
     name = safe ? *safe : ask_rebuilt_name();
@@ -620,6 +638,7 @@ void Join::copy_split_file() {
 
 void Join::before_next_split_file() {
   if (source_is_floppy()) {
+    if (floppy_repair_.file(piece_number_ + 1)) return;  // held in memory
     const auto answer = message("Please insert next disk in drive '" + request_.source_dir + "'",
                                 ui::style::kOkCancel, "Insert Next Disk");
     if (answer != ui::Answer::kOk) {
@@ -646,6 +665,8 @@ void Join::finish() {
   if (repair_.repaired_any())
     message(repair_.repaired_text(may_delete_split_files()), ui::style::kInformation,
             "Split Files Repaired");
+  if (const auto names = floppy_repair_.rebuilt_names(); !names.empty())
+    message(repaired_files_text(names, false), ui::style::kInformation, "Split Files Repaired");
   message("File \"" + form_.output_name + "\" was created in \"" + request_.dest_dir + "\"",
           ui::style::kInformation, "Join Finished");
   log("Join is done.");
