@@ -45,18 +45,21 @@ bool matches(const Protected& file, std::span<const std::byte> bytes) {
 }
 
 // The packets of NAMES (in FOLDER), the recovery slices copied out as each
-// file is read (at most KEEP of them, one per exponent). Why the data cannot
-// be used, or "" when it can.
+// file is read (one per exponent, no more than the split files from LOST on
+// could need). Why the data cannot be used, or "" when it can.
 std::string read_recovery_data(Operation& op, const std::string& folder, const std::string& base,
-                               const std::vector<std::string>& names, RecoveryData& data) {
+                               const std::vector<std::string>& names, int lost,
+                               RecoveryData& data) {
   par2::Contents contents;
   std::set<std::uint32_t> exponents;
   for (const auto& name : names) {
     const std::string path = platform::join_dos(folder, name);
-    const auto bytes = op.attempt("Reading", path, [&] { return read_whole_file(path); });
+    const auto bytes = op.attempt([&] { return read_whole_file(path); });
     par2::read_packets(bytes, contents);
     if (!contents.main) continue;
+    const auto files = static_cast<std::int64_t>(contents.main->recoverable.size());
     for (const auto& ref : contents.recovery) {
+      if (static_cast<std::int64_t>(data.slices.size()) >= files - lost + 1) break;
       if (ref.length != contents.main->slice_size || !exponents.insert(ref.exponent).second)
         continue;
       const auto at = bytes.begin() + static_cast<std::ptrdiff_t>(ref.offset);
@@ -123,6 +126,24 @@ bool each_joined(
   return true;
 }
 
+// The split file at PATH when it is a regular file of LENGTH bytes; empty
+// otherwise (a file of another length is not read at all).
+std::vector<std::byte> read_split_file(Operation& op, const std::string& path,
+                                       std::uint64_t length) {
+  if (op.attempt([&] { return platform::file_kind(path); }) != platform::FileKind::kRegular)
+    return {};
+  auto& channels = op.channels();
+  op.attempt([&] { channels.open(kReadChannel, path, platform::Access::kReadBytes); });
+  std::vector<std::byte> bytes;
+  if (op.attempt([&] { return channels.length(kReadChannel); }) ==
+      static_cast<std::int64_t>(length)) {
+    bytes.resize(static_cast<std::size_t>(length));
+    op.attempt([&] { channels.read(kReadChannel, bytes); });
+  }
+  op.attempt([&] { channels.close(kReadChannel); });
+  return bytes;
+}
+
 // BYTES as a file in memory; a failure the handler goes on from ends the
 // join all the same, as the split file would be missing.
 platform::MemoryFile in_memory(Operation& op, std::span<const std::byte> bytes) {
@@ -155,7 +176,8 @@ bool FloppyRepair::run(Operation& op, const FloppyRepairRequest& request) {
            "'");
   op.log("Reading the recovery data: " + platform::join_dos(request.folder, names.front()));
   RecoveryData data;
-  if (const auto unusable = read_recovery_data(op, request.folder, request.base, names, data);
+  if (const auto unusable =
+          read_recovery_data(op, request.folder, request.base, names, request.lost, data);
       !unusable.empty())
     refuse(unusable);
   const int last = static_cast<int>(data.files.size());
@@ -191,9 +213,7 @@ bool FloppyRepair::run(Operation& op, const FloppyRepairRequest& request) {
     }
     const Protected& file = data.files.at(number);
     const std::string path = platform::join_dos(request.folder, file.name);
-    std::vector<std::byte> bytes;
-    if (op.attempt([&] { return platform::file_kind(path); }) == platform::FileKind::kRegular)
-      bytes = op.attempt("Reading", path, [&] { return read_whole_file(path); });
+    auto bytes = read_split_file(op, path, file.length);
     if (matches(file, bytes)) {
       held.emplace(number, std::move(bytes));
     } else {
@@ -222,8 +242,10 @@ bool FloppyRepair::run(Operation& op, const FloppyRepairRequest& request) {
       op, request.joined_path, request.first_header, data, request.lost - 1,
       [&](int, const Protected& file, std::span<const std::byte> bytes) { feed(file, bytes); });
   for (const auto& [number, bytes] : held) feed(data.files.at(number), bytes);
-  const auto rebuilt = solver->solve();
+  auto rebuilt = solver->solve();
+  solver.reset();  // its recovery slices are of no more use
 
+  // Each slice is let go once it is in a file in memory.
   for (std::size_t i = 0; i < lost.size(); ++i) {
     const Protected& file = data.files.at(lost[i]);
     const auto content = std::span(rebuilt[i]).first(static_cast<std::size_t>(file.length));
@@ -231,10 +253,12 @@ bool FloppyRepair::run(Operation& op, const FloppyRepairRequest& request) {
       refuse(file.name + " does not match the recovery data once rebuilt");
     files_.emplace(lost[i], in_memory(op, content));
     rebuilt_[lost[i]] = file.name;
+    std::vector<std::byte>().swap(rebuilt[i]);
     op.note("Split file rebuilt from the recovery data: " +
             platform::join_dos(request.folder, file.name));
   }
-  for (const auto& [number, bytes] : held) files_.emplace(number, in_memory(op, bytes));
+  for (auto it = held.begin(); it != held.end(); it = held.erase(it))
+    files_.emplace(it->first, in_memory(op, it->second));
   return true;
 }
 
