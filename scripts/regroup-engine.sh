@@ -44,6 +44,7 @@ join join
 join_guards join
 join_checksums join
 join_repair join
+join_floppy_repair join
 kept_join join
 rebuilt_file join
 hidden_rebuilt_file join

@@ -85,7 +85,7 @@ enum class BoxKind {
   kNotice,         // OK only: nothing to answer
   kConfirmation,   // "Split files?" (the count, the disks, "Replace them?"), "Overwrite file"
   kEraseFloppy,    // "Erase ALL data on floppy disk?"
-  kDiskPrompt,     // "Insert New Disk", "Insert Next Disk", "Try Another Disk?"
+  kDiskPrompt,     // "Insert New Disk", "Insert Next Disk", "Insert Last Disk", "Try Another Disk?"
   kOtherQuestion,  // any other box with a choice
 };
 
@@ -94,7 +94,8 @@ BoxKind classify_box(std::string_view text, int style, const std::optional<std::
   const std::string_view named = title ? std::string_view(*title) : std::string_view();
   if (named == "Split files?" || named == "Overwrite file") return BoxKind::kConfirmation;
   if (text == "Erase ALL data on floppy disk?") return BoxKind::kEraseFloppy;
-  if (named == "Insert New Disk" || named == "Insert Next Disk" || text == "Try Another Disk?")
+  if (named == "Insert New Disk" || named == "Insert Next Disk" || named == "Insert Last Disk" ||
+      text == "Try Another Disk?")
     return BoxKind::kDiskPrompt;
   return BoxKind::kOtherQuestion;
 }

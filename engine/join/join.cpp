@@ -4,6 +4,7 @@
 #include "engine/join/deletion_checks.h"
 #include "engine/join/hidden_rebuilt_file.h"
 #include "engine/join/join_checksums.h"
+#include "engine/join/join_floppy_repair.h"
 #include "engine/join/join_guards.h"
 #include "engine/join/join_repair.h"
 #include "engine/join/join_state.h"
@@ -63,6 +64,7 @@ class Join {
   void open_split_file();
   [[noreturn]] void finish_raw_join_at_empty_split_file();
   bool retry_split_file(const std::string& text, bool delete_if_empty);
+  bool repair_from_last_disk();
   void check_set_before_writing(const std::optional<formats::HeaderRecord>& header);
   void note_raw_set_count();
   void check_rebuilt_path();
@@ -115,7 +117,9 @@ class Join {
   std::optional<KeptJoin> kept_;   // the record of the data kept, once written
   DeletedSplitFiles deleted_;
   JoinChecksums checksums_;
-  JoinRepair repair_;  // split files rebuilt in memory from the recovery data
+  JoinRepair repair_;           // split files rebuilt in memory from the recovery data
+  FloppyRepair floppy_repair_;  // the same from a floppy set's last disk
+  std::string first_header_;    // split file 1's header record, as read
 };
 
 void Join::run() {
@@ -130,12 +134,14 @@ void Join::run() {
       if (data_length_ == 0) {
         if (header_.raw()) finish_raw_join_at_empty_split_file();
         if (retry_split_file("Cannot open file: " + split_path_, true)) continue;
+        if (repair_from_last_disk()) continue;
         op_.full_end();
       }
       // A later split file of a header join never holds more than is missing.
       if (header_.read() && !header_.raw() &&
           data_length_ > header_.stored_size() - running_total_) {
         if (retry_split_file(past_stored_size_text(split_path_), false)) continue;
+        if (repair_from_last_disk()) continue;
         op_.full_end();
       }
       break;
@@ -285,6 +291,8 @@ void Join::open_split_file() {
   op_.attempt([&] {
     if (const auto* rebuilt = repair_.rebuilt(piece_number_))
       channels().open_memory_file(kSplitChannel, split_path_, *rebuilt);
+    else if (const auto* held = floppy_repair_.file(piece_number_))
+      channels().open_memory_file(kSplitChannel, split_path_, *held);
     else
       channels().open(kSplitChannel, split_path_, platform::Access::kReadBytes);
   });
@@ -327,6 +335,16 @@ bool Join::retry_split_file(const std::string& text, bool delete_if_empty) {
   message(text, ui::style::kCritical, "File Error");
   return source_is_floppy() &&
          message("Try Another Disk?", kQuestionNoByDefault, "Question") == ui::Answer::kYes;
+}
+
+// A split file of a floppy set that cannot be used: the recovery data on the
+// set's last disk may rebuild it, and the join then goes on from memory.
+// True when it did; false when there is nothing to repair from.
+bool Join::repair_from_last_disk() {
+  if (!source_is_floppy() || header_.raw() || floppy_repair_.file(piece_number_)) return false;
+  if (hidden_.made()) op_.attempt([&] { channels().flush(kRebuiltChannel); });
+  return floppy_repair_.run(op_,
+                            {split_folder_, base_, piece_number_, hidden_.path(), first_header_});
 }
 
 // Where all split files are at hand, the whole set is looked at before
@@ -430,6 +448,7 @@ void Join::open_rebuilt_file() {
     size_text_ = header->size_text;
     header_.set_stored_size(header->size);
     checksums_.add_header(header->bytes);  // checksum file
+    first_header_ = header->bytes;
     // A stored name that leaves nothing usable keeps the header join.
     const auto safe = formats::safe_rebuilt_name(header->stored_name);
     name = safe ? *safe : ask_rebuilt_name();
@@ -527,6 +546,7 @@ void Join::copy_split_file() {
 
 void Join::before_next_split_file() {
   if (source_is_floppy()) {
+    if (floppy_repair_.file(piece_number_ + 1)) return;  // held in memory
     const auto answer = message("Please insert next disk in drive '" + request_.source_dir + "'",
                                 ui::style::kOkCancel, "Insert Next Disk");
     if (answer != ui::Answer::kOk) {
@@ -553,6 +573,8 @@ void Join::finish() {
   if (repair_.repaired_any())
     message(repair_.repaired_text(may_delete_split_files()), ui::style::kInformation,
             "Split Files Repaired");
+  if (const auto names = floppy_repair_.rebuilt_names(); !names.empty())
+    message(repaired_files_text(names, false), ui::style::kInformation, "Split Files Repaired");
   message("File \"" + form_.output_name + "\" was created in \"" + request_.dest_dir + "\"",
           ui::style::kInformation, "Join Finished");
   log("Join is done.");

@@ -1,16 +1,48 @@
 #include "engine/join/join_repair.h"
 
 #include "engine/set/set_repair.h"
+#include "formats/number_text.h"
 #include "formats/set_format.h"
 #include "platform/channels.h"
 #include "platform/drive_map.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace engine {
 
+namespace {
+
+// What the rebuild holds at its most: the recovery slices it uses and the
+// slices it rebuilds, each file not intact kept whole and one more being
+// put together.
+double memory_needed(const RecoverySetCheck& check) {
+  double files = 0;
+  double largest = 0;
+  for (const auto& file : check.files) {
+    if (file.state == RecoveryFileState::kIntact) continue;
+    files += static_cast<double>(file.length);
+    largest = std::max(largest, static_cast<double>(file.length));
+  }
+  return 2 * static_cast<double>(check.missing_slices) * static_cast<double>(check.slice_size) +
+         files + largest;
+}
+
+}  // namespace
+
 std::string cannot_repair_text(const std::string& reason) {
   return "The split files cannot be repaired: " + reason + ".";
+}
+
+std::string repair_memory_text(double need) {
+  return "the repair would hold " + formats::grouped(need) + " bytes in memory, more than the " +
+         formats::grouped(kRepairMemoryLimit) + " bytes it may use";
+}
+
+std::string repaired_files_text(const std::string& names, bool deleted) {
+  return "Rebuilt from the recovery data: " + names + "." +
+         (deleted ? "" : " The split files on the disk were left as they were.");
 }
 
 void JoinRepair::start(Operation& op, const std::string& folder, const std::string& base) {
@@ -27,6 +59,10 @@ void JoinRepair::start(Operation& op, const std::string& folder, const std::stri
   const auto cannot_repair = [](const std::string& reason) {
     return Refusal{cannot_repair_text(reason), ui::style::kCritical, "Repair Error"};
   };
+  // Known from the recovery data alone: past it the set is not repaired
+  // here, whatever recovery slices it has.
+  if (const double need = memory_needed(*check); need > static_cast<double>(kRepairMemoryLimit))
+    op.end_if_refused(cannot_repair(repair_memory_text(need)));
   if (!check->repairable())
     op.end_if_refused(
         cannot_repair(slices_lost_text(check->missing_slices, check->recovery_slices)));
@@ -68,8 +104,7 @@ SplitFileLookup JoinRepair::with_rebuilt(SplitFileLookup on_disk,
 std::string JoinRepair::repaired_text(bool deleted) const {
   std::string names;
   for (const auto& [number, name] : names_) names += (names.empty() ? "" : ", ") + name;
-  return "Rebuilt from the recovery data: " + names + "." +
-         (deleted ? "" : " The split files on the disk were left as they were.");
+  return repaired_files_text(names, deleted);
 }
 
 }  // namespace engine

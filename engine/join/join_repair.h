@@ -9,7 +9,8 @@
 // more than before.
 //
 // Memory, while a repair is needed: each rebuilt split file whole, until the
-// join ends, besides what the rebuild itself holds (engine/set_repair.h).
+// join ends, besides what the rebuild itself holds (engine/set_repair.h):
+// at most kRepairMemoryLimit, or the join is refused before it writes.
 
 #include "engine/run/operation.h"
 #include "engine/set/set_check.h"
@@ -47,5 +48,10 @@ class JoinRepair {
 
 // "The split files cannot be repaired: ..." for REASON.
 std::string cannot_repair_text(const std::string& reason);
+// The reason a repair that would hold NEED bytes is refused.
+std::string repair_memory_text(double need);
+// The box at the end of a join that repaired: NAMES rebuilt, and (unless
+// DELETED) that the files on the disk were left as they were.
+std::string repaired_files_text(const std::string& names, bool deleted);
 
 }  // namespace engine

@@ -138,6 +138,21 @@ std::string recovery_index_name(const std::string& base) {
   return base + ".par2";
 }
 
+std::vector<std::string> recovery_file_names(const std::string& folder, const std::string& base) {
+  const auto names = names_in(folder);
+  const std::string index_name = recovery_index_name(base);
+  const auto index = names.find(index_name);
+  if (index == names.end() || !index->second) return {};
+  std::vector<std::string> found{index_name};
+  for (const auto& [name, regular] : names)
+    if (regular && is_volume_name(name, base)) found.push_back(name);
+  return found;
+}
+
+std::vector<std::byte> read_whole_file(const std::string& path) {
+  return whole_file(path);
+}
+
 std::string slices_lost_text(std::size_t missing, std::size_t recovery) {
   return std::to_string(missing) + (missing == 1 ? " slice is" : " slices are") +
          " missing and there " + (recovery == 1 ? "is " : "are ") + std::to_string(recovery) +
@@ -149,11 +164,8 @@ std::optional<RecoverySetCheck> check_recovery_set(const std::string& folder,
   const auto names = names_in(folder);
   RecoverySetCheck check;
   check.index_name = recovery_index_name(base);
-  const auto index = names.find(check.index_name);
-  if (index == names.end() || !index->second) return std::nullopt;
-  check.volumes.push_back(check.index_name);
-  for (const auto& [name, regular] : names)
-    if (regular && is_volume_name(name, base)) check.volumes.push_back(name);
+  check.volumes = recovery_file_names(folder, base);
+  if (check.volumes.empty()) return std::nullopt;
 
   std::set<std::uint32_t> exponents;
   std::uint64_t slice_size = 0;
@@ -208,6 +220,10 @@ std::optional<RecoverySetCheck> check_recovery_set(const std::string& folder,
   }
   if (total_slices > par2::kMaxInputSlices)
     check.unusable = check.index_name + " numbers more slices than recovery data can have";
+  // Another set's recovery data under this set's name rebuilds nothing of it.
+  if (std::none_of(check.files.begin(), check.files.end(),
+                   [](const auto& file) { return file.split_file; }))
+    check.unusable = check.index_name + " protects no split file of this set";
   return check;
 }
 

@@ -60,6 +60,17 @@ struct RecoverySetCheck {
 // "<base>.par2".
 std::string recovery_index_name(const std::string& base);
 
+// The most memory a join's repair may hold: the recovery slices it uses,
+// the slices it rebuilds and the split files it keeps in memory.
+inline constexpr std::int64_t kRepairMemoryLimit = std::int64_t{1} << 30;
+
+// The regular recovery files of BASE in FOLDER, <base>.par2 first; empty
+// when <base>.par2 is not among them.
+std::vector<std::string> recovery_file_names(const std::string& folder, const std::string& base);
+
+// The bytes of the file at the DOS path PATH, read whole on channel 2.
+std::vector<std::byte> read_whole_file(const std::string& path);
+
 // Checks the set with stem BASE in the DOS folder FOLDER against its
 // recovery data, reading only; nullopt when no regular <base>.par2 lies
 // there. Throws platform::Error when a file cannot be read.

@@ -4,7 +4,9 @@
 
 #include "tests/cli/cli_fixture.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace testing_support {
 namespace {
@@ -155,6 +157,24 @@ TEST_F(QuestionTest, DiskPromptsAreAnsweredCancel) {
   EXPECT_EQ(join_run.status, 1) << join_run.err;
   EXPECT_TRUE(said(join_run.err, "Insert Next Disk: Please insert next disk in drive 'a:\\'"));
   EXPECT_TRUE(said(join_run.err, "ERROR: Join Operation Canceled."));
+}
+
+// A floppy set without its first split file, its recovery data there: the
+// question for the last disk is a disk prompt too, and Cancel ends the join.
+TEST_F(QuestionTest, TheLastDiskQuestionIsAnsweredCancel) {
+  const auto floppy = add_drive('a');
+  ASSERT_EQ(split({"--yes", "--recovery", "1"}).status, 0);
+  for (const auto& name : list_dir("c:\\out"))
+    if (name != "data.001") std::filesystem::copy_file(host("c:\\out\\" + name), floppy / name);
+  make_dir("c:\\back");
+  const CliRun run = run_cli({"join", "data.002", "--to", arg("c:\\back")}, floppy);
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_TRUE(said(run.err,
+                   "Insert Last Disk: If the set has recovery data, insert its last disk (with "
+                   "data.par2) in drive 'a:\\' to rebuild data.001 from it."))
+      << run.err;
+  EXPECT_FALSE(run.err.find("nobody can answer") != std::string::npos) << run.err;
+  EXPECT_TRUE(list_dir("c:\\back").empty());
 }
 
 }  // namespace

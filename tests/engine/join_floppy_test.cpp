@@ -1,5 +1,6 @@
 // Joining from a floppy root: a prompt for each next disk, "Try Another
-// Disk?" for a disk without the next split file, and no split file deleted.
+// Disk?" for a disk without the next split file (then the question for the
+// last disk, which join_floppy_repair_test answers), and no split file deleted.
 // Disks are folders; changing the disk points drive a: at another one.
 
 #include "engine/join/join_guards.h"
@@ -31,6 +32,10 @@ using testing_support::random_bytes;
 using testing_support::Reply;
 
 constexpr const char* kInsertNext = "Please insert next disk in drive 'a:\\'";
+// Asked when no other disk is tried (answered Cancel: the join ends as it did).
+constexpr const char* kLastDisk2 =
+    "If the set has recovery data, insert its last disk (with set.par2) in drive 'a:\\' to "
+    "rebuild set.002 from it.";
 
 class FloppyJoin : public testing_support::EngineTest {
  protected:
@@ -129,12 +134,13 @@ TEST_F(FloppyJoin, AWrongDiskCanBeReplacedAndTriedAgain) {
 TEST_F(FloppyJoin, NoAnotherDiskRemovesTheIncompleteRebuiltFile) {
   put_set("data.bin   12000/");
   select("set.001");
-  dialogs.script({Reply::ok([this] { insert_blank(); }), Reply::ok(), Reply::no()});
+  dialogs.script(
+      {Reply::ok([this] { insert_blank(); }), Reply::ok(), Reply::no(), Reply::cancel()});
 
   go();
 
-  EXPECT_THAT(dialogs.texts(),
-              ElementsAre(kInsertNext, "Cannot open file: a:\\set.002", "Try Another Disk?"));
+  EXPECT_THAT(dialogs.texts(), ElementsAre(kInsertNext, "Cannot open file: a:\\set.002",
+                                           "Try Another Disk?", kLastDisk2));
   EXPECT_TRUE(list_dir("c:\\dest").empty());
   EXPECT_EQ(window.lists_reread, 1);
   expect_set_on_disks();
@@ -159,7 +165,7 @@ TEST_F(FloppyJoin, ASplitFileThatGoesPastTheStoredSizeIsRefusedAsItArrives) {
                       Reply::yes([this] { platform::map_drive('a', root_ / "good2"); }),
                       insert_next(3), Reply::ok()});
     else
-      dialogs.script({insert_next(2), Reply::ok(), Reply::no()});
+      dialogs.script({insert_next(2), Reply::ok(), Reply::no(), Reply::cancel()});
 
     go();
 
@@ -170,7 +176,8 @@ TEST_F(FloppyJoin, ASplitFileThatGoesPastTheStoredSizeIsRefusedAsItArrives) {
     if (try_again) {
       EXPECT_EQ(read_file("c:\\dest\\data.bin"), data);
     } else {
-      EXPECT_EQ(dialogs.boxes.size(), 3u);
+      EXPECT_EQ(dialogs.boxes.size(), 4u);
+      EXPECT_EQ(dialogs.boxes[3].text, kLastDisk2);
       EXPECT_TRUE(list_dir("c:\\dest").empty());
     }
     EXPECT_EQ(read_file_at(disk(2) / "set.002"), data.substr(5000) + "stale tail");
@@ -195,11 +202,14 @@ TEST_F(FloppyJoin, AFirstDiskWithoutTheFirstSplitFileCanBeReplaced) {
 TEST_F(FloppyJoin, AFirstDiskWithoutTheFirstSplitFileAndNoOtherDiskEnds) {
   insert_blank();
   select("set.001");
-  dialogs.script({Reply::ok(), Reply::no()});
+  dialogs.script({Reply::ok(), Reply::no(), Reply::cancel()});
 
   go();
 
-  EXPECT_THAT(dialogs.texts(), ElementsAre("Cannot open file: a:\\set.001", "Try Another Disk?"));
+  EXPECT_THAT(dialogs.texts(),
+              ElementsAre("Cannot open file: a:\\set.001", "Try Another Disk?",
+                          "If the set has recovery data, insert its last disk (with set.par2) in "
+                          "drive 'a:\\' to rebuild set.001 from it."));
   EXPECT_TRUE(list_dir("c:\\dest").empty());
   EXPECT_TRUE(fs::is_empty(root_ / "blank"));
   EXPECT_EQ(window.lists_reread, 1);

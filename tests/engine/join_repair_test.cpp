@@ -4,6 +4,9 @@
 // recovery data holds is refused before anything is written. And a split
 // without recovery data over an old set leaves none of the old set's.
 
+#include "formats/checksums.h"
+#include "formats/number_text.h"
+#include "formats/par2_packets.h"
 #include "platform/disk_free.h"
 #include "tests/support/box_matcher.h"
 #include "tests/support/engine_fixture.h"
@@ -15,6 +18,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -45,7 +49,8 @@ class JoinRepair : public testing_support::EngineTest {
 
   // Splits data.bin into c:\sets with RECOVERY split files' worth of
   // recovery data and keeps what the folder held.
-  void split(int recovery, bool raw = false, bool checksum = false) {
+  void split(int recovery, bool raw = false, bool checksum = false,
+             const std::string& source = "data.bin") {
     make_dir("c:\\sets");
     window.split = true;
     window.size = ui::SizeOption::kKb;
@@ -55,7 +60,7 @@ class JoinRepair : public testing_support::EngineTest {
     window.recovery = {recovery, false};
     window.source_directory = "c:\\src";
     window.destination_directory = "c:\\sets";
-    select("data.bin");
+    select(source);
     dialogs.script({Reply::yes(), Reply::ok()});
     go();
     ASSERT_EQ(dialogs.boxes.back().title, "Split Finished");
@@ -259,6 +264,100 @@ TEST_F(JoinRepair, ASplitWithoutRecoveryRemovesTheOldSetsRecoveryFiles) {
             (std::vector<std::string>{"data.001", "data.002", "data.003", "data.004", "data.005",
                                       "data.vol5+1.par2", "data.vol7+1.par2"}));
   EXPECT_EQ(read_file("c:\\src\\kept.par2"), written_["data.par2"]);
+}
+
+// Another set's recovery files under this set's names protect none of its
+// split files: the join goes on without them, as without recovery data.
+TEST_F(JoinRepair, AnotherSetsRecoveryDataIsNotUsed) {
+  write_random_file("c:\\src\\other.bin", kFileSize, 12);
+  split(1, false, false, "other.bin");
+  const auto other = written_;
+  fs::remove_all(host("c:\\sets"));
+  for (const bool missing : {false, true}) {
+    SCOPED_TRACE(missing ? "a split file missing" : "the set whole");
+    written_.clear();
+    split(1);
+    for (const auto& name : list_dir("c:\\sets"))
+      if (name.ends_with(".par2")) fs::remove(host("c:\\sets\\" + name));
+    for (const auto& [name, bytes] : other)
+      if (name.ends_with(".par2")) write_file("c:\\sets\\data" + name.substr(5), bytes);
+    if (missing) damage({Damage::kMissing, "data.003"});
+    notices.clear();
+
+    join("data.001", {Reply::ok()});
+
+    EXPECT_THAT(notices, testing::Contains("The recovery data cannot be used (data.par2 protects "
+                                           "no split file of this set); the join goes on without "
+                                           "it."));
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    if (missing) {
+      EXPECT_THAT(dialogs.boxes[0],
+                  IsBox("Cannot open file: c:\\sets\\data.003", kCritical, "File Error"));
+      EXPECT_TRUE(list_dir("c:\\dest").empty());
+    } else {
+      EXPECT_EQ(dialogs.boxes[0].title, "Join Finished");
+      EXPECT_EQ(read_file("c:\\dest\\data.bin"), read_file("c:\\src\\data.bin"));
+    }
+    fs::remove_all(host("c:\\sets"));
+    fs::remove_all(host("c:\\dest"));
+    make_dir("c:\\dest");
+    dialogs.boxes.clear();
+    window.lists_reread = 0;
+  }
+}
+
+// An index whose slices are 512 MiB, two of them lost: the rebuild would
+// pass the memory a repair may use, so the join is refused before it
+// writes, whatever recovery slices there are.
+TEST_F(JoinRepair, ARepairPastTheMemoryBoundIsRefusedBeforeWriting) {
+  split(1);
+  namespace par2 = formats::par2;
+  par2::MainPacket main;
+  main.slice_size = std::uint64_t{1} << 29;
+  std::vector<par2::FileDescription> described;
+  for (const char* name : {"data.001", "data.002"}) {
+    par2::FileDescription file;
+    file.name = name;
+    const std::string& bytes = written_[name];
+    file.length = bytes.size();
+    file.md5 = formats::md5_of(std::as_bytes(std::span(bytes)));
+    file.md5_16k = file.md5;
+    file.file_id = par2::file_id_of(file.md5_16k, file.length, file.name);
+    main.recoverable.push_back(file.file_id);
+    described.push_back(file);
+  }
+  par2::sort_file_ids(main.recoverable);
+  const auto set_id = par2::recovery_set_id(main);
+  std::vector<std::byte> index = par2::main_packet(main);
+  for (const auto& file : described) {
+    // No slice checksum matches: both split files count as damaged.
+    const auto description = par2::file_description_packet(set_id, file);
+    const auto checksums = par2::slice_checksum_packet(set_id, {file.file_id, {{}}});
+    index.insert(index.end(), description.begin(), description.end());
+    index.insert(index.end(), checksums.begin(), checksums.end());
+  }
+  for (const auto& name : list_dir("c:\\sets"))
+    if (name.ends_with(".par2")) fs::remove(host("c:\\sets\\" + name));
+  write_file("c:\\sets\\data.par2",
+             std::string(reinterpret_cast<const char*>(index.data()), index.size()));
+  const auto before = sets_now();
+
+  join("data.001", {Reply::ok()});
+
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  // Two recovery slices and two rebuilt slices of 512 MiB, and the two
+  // files kept whole and one being put together.
+  const std::int64_t need =
+      4 * (std::int64_t{1} << 29) +
+      static_cast<std::int64_t>(2 * written_["data.001"].size() + written_["data.002"].size());
+  EXPECT_THAT(
+      dialogs.boxes[0],
+      IsBox("The split files cannot be repaired: the repair would hold " + formats::grouped(need) +
+                " bytes in memory, more than the 1,073,741,824 bytes it may use.",
+            kCritical, "Repair Error"));
+  EXPECT_TRUE(list_dir("c:\\dest").empty());
+  EXPECT_EQ(sets_now(), before);
+  expect_full_end();
 }
 
 }  // namespace
