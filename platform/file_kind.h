@@ -22,6 +22,14 @@ enum class FileKind {
 // for a drive that cannot be reached.
 FileKind file_kind(std::string_view dos_path);
 
+// The kind, as file_kind says it, and the length of a regular file (0 for
+// any other kind), from the same look.
+struct FileFacts {
+  FileKind kind = FileKind::kMissing;
+  std::int64_t length = 0;
+};
+FileFacts file_facts(std::string_view dos_path);
+
 // True when DOS_PATH itself is a symbolic link (to anything, or nothing).
 bool is_symbolic_link(std::string_view dos_path);
 

@@ -50,7 +50,9 @@ SplitFileLookup split_files_on_disk(std::string folder, std::string base,
                                     std::optional<std::int64_t> first_data_bytes) {
   return [folder = std::move(folder), base = std::move(base), first_data_bytes](int number) {
     const std::string path = platform::join_dos(folder, formats::split_file_name(base, number));
-    switch (platform::file_kind(path)) {
+    // Kind and length from one look.
+    const platform::FileFacts facts = platform::file_facts(path);
+    switch (facts.kind) {
       case platform::FileKind::kMissing:
       case platform::FileKind::kDanglingLink:
         return SplitFileState{};
@@ -62,11 +64,7 @@ SplitFileLookup split_files_on_disk(std::string folder, std::string base,
     }
     if (number == 1 && first_data_bytes)
       return SplitFileState{SplitFileState::Kind::kRegular, *first_data_bytes};
-    std::error_code ec;
-    const auto length = std::filesystem::file_size(platform::host_path(path), ec);
-    // A file that went between the two looks is missing.
-    if (ec) return SplitFileState{};
-    return SplitFileState{SplitFileState::Kind::kRegular, static_cast<std::int64_t>(length)};
+    return SplitFileState{SplitFileState::Kind::kRegular, facts.length};
   };
 }
 
