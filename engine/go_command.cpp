@@ -3,6 +3,7 @@
 #include "engine/join/join.h"
 #include "engine/split/split.h"
 #include "platform/drive_map.h"
+#include "platform/new_file.h"
 
 namespace engine {
 
@@ -21,6 +22,8 @@ void GoCommand::run(const ui::RunRequest& request) {
 
   // Each drive's link is read once for the run, not for every path.
   const platform::DriveMapHold drive_map;
+  // The umask is read once for the run, not for every file it creates.
+  const platform::UmaskHold umask;
   Operation operation(services_, request);
   try {
     if (request.split) run_split(operation);

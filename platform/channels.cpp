@@ -64,8 +64,9 @@ void Channels::open(int channel, std::string_view dos_path, Access access) {
   slot->access = access;
   slot->buffer_size = buffer_size_;
   if (access == Access::kNewFile) {
-    slot->final_mode = make_way_at(dos_path);
-    slot->fd = create_new_host_file(host.string());
+    const NewFile file = create_new_file_at(dos_path);
+    slot->final_mode = file.final_mode;
+    slot->fd = file.fd;
     slot->kernel_copy = true;
     slot->buffer = std::move(spare_buffers_[channel]);
     slots_[channel] = std::move(slot);

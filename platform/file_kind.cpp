@@ -15,17 +15,23 @@
 
 namespace platform {
 
-FileKind file_kind(std::string_view dos_path) {
+FileFacts file_facts(std::string_view dos_path, bool length_wanted) {
   const std::string host = host_path(dos_path).string();
+  // The name itself first: nothing there, or no link, takes one look.
   struct stat info;
-  if (::stat(host.c_str(), &info) != 0) {
-    struct stat link;
-    if (::lstat(host.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) return FileKind::kDanglingLink;
-    return FileKind::kMissing;
+  if (::lstat(host.c_str(), &info) != 0) return {FileKind::kMissing, 0};
+  if (S_ISLNK(info.st_mode) && ::stat(host.c_str(), &info) != 0)
+    return {FileKind::kDanglingLink, 0};
+  if (S_ISREG(info.st_mode)) {
+    if (length_wanted) check_fault(FaultOp::kLength);
+    return {FileKind::kRegular, static_cast<std::int64_t>(info.st_size)};
   }
-  if (S_ISREG(info.st_mode)) return FileKind::kRegular;
-  if (S_ISDIR(info.st_mode)) return FileKind::kDirectory;
-  return FileKind::kOther;
+  if (S_ISDIR(info.st_mode)) return {FileKind::kDirectory, 0};
+  return {FileKind::kOther, 0};
+}
+
+FileKind file_kind(std::string_view dos_path) {
+  return file_facts(dos_path).kind;
 }
 
 std::filesystem::path real_host_path(std::string_view dos_path, bool weakly) {

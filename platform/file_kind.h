@@ -33,6 +33,16 @@ std::filesystem::path real_host_path(std::string_view dos_path, bool weakly = fa
 // Throws Error from errno.
 std::uint64_t file_system_of(const std::filesystem::path& host_path);
 
+// The kind, as file_kind says it, and the length of a regular file (0 for
+// any other kind), from the same look. With LENGTH_WANTED the look counts as
+// a length query to the fault seam (for a regular file), so a test can make
+// it fail as a failed stat would: it throws Error.
+struct FileFacts {
+  FileKind kind = FileKind::kMissing;
+  std::int64_t length = 0;
+};
+FileFacts file_facts(std::string_view dos_path, bool length_wanted = false);
+
 // True when DOS_PATH itself is a symbolic link (to anything, or nothing).
 bool is_symbolic_link(std::string_view dos_path);
 

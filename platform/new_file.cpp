@@ -53,6 +53,10 @@ unsigned read_umask() {
   return 022;
 }
 
+// The umask read when the outermost UmaskHold began, and how many are alive.
+std::atomic<unsigned> held_umask{0};
+std::atomic<int> umask_holds{0};
+
 }  // namespace
 
 PathEntry path_entry(std::string_view dos_path) {
@@ -64,7 +68,17 @@ PathEntry path_entry_of_host(const std::string& host_path) {
 }
 
 FileMode new_file_mode() {
-  return FileMode{0666 & ~read_umask(), std::nullopt, std::nullopt};
+  const unsigned mask = umask_holds > 0 ? held_umask.load() : read_umask();
+  return FileMode{0666 & ~mask, std::nullopt, std::nullopt};
+}
+
+UmaskHold::UmaskHold() {
+  if (umask_holds == 0) held_umask = read_umask();
+  ++umask_holds;
+}
+
+UmaskHold::~UmaskHold() {
+  --umask_holds;
 }
 
 SourceGuard::SourceGuard(std::string_view dos_path) {
@@ -110,15 +124,34 @@ FileMode make_way_at(std::string_view dos_path) {
   return entry.kind == PathEntry::Kind::kRegular ? entry.mode : new_file_mode();
 }
 
-int create_new_host_file(const std::string& host_path) {
+int try_create_new_host_file(const std::string& host_path) {
   const int fd =
       ::open(host_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) {
-    if (errno == EEXIST) throw Error(err::kFileAlreadyExists);
+    if (errno == EEXIST) return -1;
     if (errno == ENOENT) throw Error(err::kPathNotFound);
     throw Error::from_errno(errno);
   }
   return fd;
+}
+
+int create_new_host_file(const std::string& host_path) {
+  const int fd = try_create_new_host_file(host_path);
+  if (fd < 0) throw Error(err::kFileAlreadyExists);
+  return fd;
+}
+
+NewFile create_new_file_at(std::string_view dos_path) {
+  const std::string host = host_path(dos_path).string();
+  NewFile file;
+  file.fd = try_create_new_host_file(host);
+  if (file.fd >= 0) {
+    file.final_mode = new_file_mode();
+    return file;
+  }
+  file.final_mode = make_way_at(dos_path);
+  file.fd = create_new_host_file(host);
+  return file;
 }
 
 void give_mode(int fd, const FileMode& mode) {

@@ -41,6 +41,18 @@ PathEntry path_entry_of_host(const std::string& host_path);
 // The mode of a file that replaces nothing: 0666 less the process's umask.
 FileMode new_file_mode();
 
+// While one is alive (a Go command holds one from its start to its end), the
+// umask is the one read when the first hold began: reading it costs three
+// system calls, and a split creates a file for each split file. Without a
+// hold it is read for every new file.
+class UmaskHold {
+ public:
+  UmaskHold();
+  ~UmaskHold();
+  UmaskHold(const UmaskHold&) = delete;
+  UmaskHold& operator=(const UmaskHold&) = delete;
+};
+
 // While one lives, the file at DOS_PATH (as it is now: device and inode) is
 // the run's source: no new file replaces it, whatever name reaches it.
 class SourceGuard {
@@ -64,6 +76,18 @@ FileMode make_way_at(std::string_view dos_path);
 // open for reading and writing. Throws Error 58 when anything is there, a
 // link included, and 76 when its folder is missing.
 int create_new_host_file(const std::string& host_path);
+// As create_new_host_file, or -1 when something is at HOST_PATH.
+int try_create_new_host_file(const std::string& host_path);
+
+// Makes way at DOS_PATH and creates the new file there (make_way_at, then
+// create_new_host_file) and returns its descriptor and the mode it is to end
+// with. The creation is tried first: where nothing stands at the name, as
+// for each split file of a new set, nothing else is looked at.
+struct NewFile {
+  int fd = -1;
+  FileMode final_mode;
+};
+NewFile create_new_file_at(std::string_view dos_path);
 
 // Gives the open file FD its final MODE; an owner or group the process may
 // not set is left as it is.

@@ -2,6 +2,7 @@
 
 #include "platform/channels.h"
 #include "platform/file_kind.h"
+#include "platform/new_file.h"
 
 #include <utility>
 
@@ -56,6 +57,12 @@ std::optional<Refusal> check_writable_path(const std::string& path) {
 }
 
 void make_way_for_new_file(Operation& operation, const std::string& path) {
+  // Nothing at the name, as for each split file of a new set: one look. A
+  // drive that cannot be reached goes the long way, to be reported.
+  try {
+    if (platform::path_entry(path).kind == platform::PathEntry::Kind::kMissing) return;
+  } catch (const platform::Error&) {
+  }
   operation.end_if_refused(check_writable_path(path));
   if (operation.attempt([&] { return platform::is_symbolic_link(path); }))
     operation.attempt("Deleting", path, [&] { platform::delete_file(path); });

@@ -78,7 +78,15 @@ SplitFileLookup split_files_on_disk(std::string folder, std::string base,
                                     std::optional<std::int64_t> first_data_bytes) {
   return [folder = std::move(folder), base = std::move(base), first_data_bytes](int number) {
     const std::string path = platform::join_dos(folder, formats::split_file_name(base, number));
-    switch (platform::file_kind(path)) {
+    // Kind and length from one look; a length that cannot be read is a
+    // file that went between the survey and this look: missing.
+    platform::FileFacts facts;
+    try {
+      facts = platform::file_facts(path, !(number == 1 && first_data_bytes));
+    } catch (const platform::Error&) {
+      return SplitFileState{};
+    }
+    switch (facts.kind) {
       case platform::FileKind::kMissing:
       case platform::FileKind::kDanglingLink:
         return SplitFileState{};
@@ -90,11 +98,7 @@ SplitFileLookup split_files_on_disk(std::string folder, std::string base,
     }
     if (number == 1 && first_data_bytes)
       return SplitFileState{SplitFileState::Kind::kRegular, *first_data_bytes};
-    try {
-      return SplitFileState{SplitFileState::Kind::kRegular, platform::file_length(path)};
-    } catch (const platform::Error&) {
-      return SplitFileState{};  // a file that went between the two looks is missing
-    }
+    return SplitFileState{SplitFileState::Kind::kRegular, facts.length};
   };
 }
 

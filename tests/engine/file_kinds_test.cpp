@@ -5,8 +5,10 @@
 // the file it leads to stays as it was.
 
 #include "platform/disk_free.h"
+#include "platform/faults.h"
 #include "tests/support/box_matcher.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/fault_injection.h"
 
 #include <sys/stat.h>
 
@@ -170,6 +172,38 @@ const Refusal kRefusals[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Paths, Refused, testing::ValuesIn(kRefusals),
+                         [](const auto& row) { return std::string(row.param.label); });
+
+// A fifo, or a link leading nowhere, that appears at a split file's name
+// while the split writes (here once data.002 is closed) is refused when that
+// split file's turn comes; nothing is written through it.
+class AppearsWhileSplitting : public FileKinds, public testing::WithParamInterface<Refusal> {};
+
+TEST_P(AppearsWhileSplitting, IsRefusedAtItsTurn) {
+  const Refusal& c = GetParam();
+  prepare_split();
+  testing_support::inject_action(
+      platform::FaultOp::kClose, 2, [&] { c.arrange(*this); }, 2);
+  dialogs.script({Reply::yes(), Reply::ok()});
+
+  go();
+
+  ASSERT_EQ(dialogs.boxes.size(), 2u) << dialogs.boxes.back().text;
+  EXPECT_THAT(dialogs.boxes[1], IsBox(c.box, 16, "File Error"));
+  const auto status = fs::symlink_status(host("c:\\dest\\data.003"));
+  EXPECT_TRUE(fs::is_fifo(status) || fs::is_symlink(status));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(host("c:\\other\\made.bin"))));
+}
+
+const Refusal kAppearing[] = {
+    {"Fifo", true, false, [](FileKinds& t) { t.make_fifo("c:\\dest\\data.003"); },
+     "Not a regular file: c:\\dest\\data.003"},
+    {"DanglingLink", true, false,
+     [](FileKinds& t) { t.make_link("c:\\dest\\data.003", t.host("c:\\other\\made.bin")); },
+     "Not writing through a dangling link: c:\\dest\\data.003"},
+};
+
+INSTANTIATE_TEST_SUITE_P(SplitFile, AppearsWhileSplitting, testing::ValuesIn(kAppearing),
                          [](const auto& row) { return std::string(row.param.label); });
 
 // A link to a file where the rebuilt file goes: the question names the path

@@ -88,6 +88,26 @@ TEST_F(NewFile, ReplacedFileKeepsItsModeAndANewOneTakesTheUmask) {
   EXPECT_EQ(mode_of("c:\\fresh"), 0640u);
 }
 
+// A run reads the umask once: a change during it reaches no file it creates,
+// and the next run (no hold left) takes the umask as it is then.
+TEST_F(NewFile, UmaskHoldKeepsTheUmaskReadWhenTheFirstHoldBegan) {
+  const mode_t mask = ::umask(027);
+  {
+    const platform::UmaskHold run;
+    ::umask(077);
+    {
+      const platform::UmaskHold inner;  // a second hold reads nothing new
+      write_through("c:\\during", "new");
+    }
+    write_through("c:\\after_inner", "new");
+  }
+  write_through("c:\\after", "new");
+  ::umask(mask);
+  EXPECT_EQ(mode_of("c:\\during"), 0640u);
+  EXPECT_EQ(mode_of("c:\\after_inner"), 0640u);
+  EXPECT_EQ(mode_of("c:\\after"), 0600u);
+}
+
 // Every permission bit a user sets comes back, a file nobody may write included.
 TEST_F(NewFile, ReplacedFileKeepsEveryModeItHad) {
   for (const unsigned mode : {0400u, 0640u, 0755u, 0705u}) {
