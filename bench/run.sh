@@ -44,6 +44,10 @@ trap cleanup EXIT
 load_at_start=$(cut -d' ' -f1-3 /proc/loadavg)
 started=$(date +%s)
 echo "load average at start: $load_at_start ($(nproc) cores)" >&2
+# The recovery data's kernel on one core, before anything else runs.
+kernel_line="(bench/gf16_bench not built)"
+[ -x "$build/bench/gf16_bench" ] && kernel_line=$("$build/bench/gf16_bench")
+echo "$kernel_line" >&2
 # One row per operation: place|operation|MiB|target|parvix wall|peer wall|
 # parvix cpu|peer cpu|parvix rss|peer rss (medians of seconds, largest KiB).
 rows=()
@@ -392,6 +396,7 @@ mib() { [ "$1" = "-" ] && echo "-" || awk -v k="$1" 'BEGIN { printf "%.1f", k / 
   echo "- File systems: $(df -T "$build" | awk 'NR == 2 { print $2 }') (beside the build), tmpfs (/dev/shm)"
   echo "- Runs: $runs per row, alternating parvix and peer (and the route by hand); medians of wall time (the targets) and of processor time (user + system); each run starts after a sync, outputs removed outside the timing; peak RSS is the largest of the runs."
   echo "- Peers: \`split -b 1457614 -a 3 --numeric-suffixes=1\`, \`split -b 102400000 -a 3 --numeric-suffixes=1\`, \`cat pieces > out\`; window rows: \`parvix-cli\` on the same file; checksum rows: \`parvix-cli split --checksum\` and the join of that set (its \`.sha256\` checked) against \`openssl dgst -sha256\` of the same file, and the split against the route by hand (\`split\`, then \`sha256sum\` of the pieces and the file); recovery rows: \`parvix-cli split --recovery 10%\` against the split without and against the split followed by \`par2 create\` with the same slice size and count of recovery slices (each set checked with \`par2 verify\`); repair row: the join of that set with its middle split file missing, rebuilt from the recovery data, against the join of the whole set."
+  echo "- $kernel_line"
   echo "- Window rows: the real window offscreen (bench/window_bench), the Go command timed from the click on \"&Go!\" to its end, with the bar painting and the event loop's turns live; its processor time and RSS are the whole program's, Qt start-up included."
   echo "- Every output of every run checked: split files against the peer's pieces (header record removed), checksum files with \`sha256sum -c\`, joined files against the source."
   echo
