@@ -23,7 +23,7 @@ enum class FaultOp {
   kDelete,
   kFreeSpace,
   kFlush,   // data or folder entries put on the disk (platform/durable.h)
-  kLookup,  // where a path really leads, or the file system it is on (file_kind.h)
+  kLookup,  // where a path leads, its file system, a link's target, a folder's names
 };
 
 // The channel of an operation that has none (a delete, a free-space query).

@@ -56,6 +56,21 @@ bool is_symbolic_link(std::string_view dos_path) {
   return ::lstat(host_path(dos_path).c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
+std::string link_target(std::string_view dos_path) {
+  const std::string host = host_path(dos_path).string();
+  check_fault(FaultOp::kLookup);
+  std::string target(256, '\0');
+  for (;;) {
+    const ssize_t length = ::readlink(host.c_str(), target.data(), target.size());
+    if (length < 0) throw Error::from_errno(errno);
+    if (static_cast<std::size_t>(length) < target.size()) {
+      target.resize(static_cast<std::size_t>(length));
+      return target;
+    }
+    target.resize(target.size() * 2);  // it may have been cut short
+  }
+}
+
 void create_new_file(std::string_view dos_path) {
   ::close(create_new_host_file(host_path(dos_path).string()));
 }

@@ -46,6 +46,10 @@ FileFacts file_facts(std::string_view dos_path, bool length_wanted = false);
 // True when DOS_PATH itself is a symbolic link (to anything, or nothing).
 bool is_symbolic_link(std::string_view dos_path);
 
+// What the symbolic link DOS_PATH holds, as written in it (a host path).
+// Throws Error from errno (5, as EINVAL gives, for anything but a link).
+std::string link_target(std::string_view dos_path);
+
 // Creates DOS_PATH as a new, empty regular file; fails with 58 when anything
 // is already there (links included, never followed).
 void create_new_file(std::string_view dos_path);

@@ -2,6 +2,7 @@
 
 #include "platform/drive_map.h"
 #include "platform/errors.h"
+#include "platform/faults.h"
 
 #include <cerrno>
 #include <dirent.h>
@@ -9,14 +10,11 @@
 
 namespace platform {
 
-std::optional<std::vector<std::string>> folder_names(std::string_view dos_directory) {
-  std::unique_ptr<DIR, int (*)(DIR*)> folder(nullptr, &::closedir);
-  try {
-    folder.reset(::opendir(host_path(dos_directory).c_str()));
-  } catch (const Error&) {
-    return std::nullopt;
-  }
-  if (!folder) return std::nullopt;
+std::vector<std::string> list_folder(std::string_view dos_directory) {
+  const auto host = host_path(dos_directory);
+  check_fault(FaultOp::kLookup);
+  std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(host.c_str()), &::closedir);
+  if (!folder) throw Error::from_errno(errno);
   std::vector<std::string> names;
   for (;;) {
     errno = 0;
@@ -26,8 +24,16 @@ std::optional<std::vector<std::string>> folder_names(std::string_view dos_direct
     if (name != "." && name != "..") names.emplace_back(name);
   }
   // A listing cut short by an error would pass for a folder without those names.
-  if (errno != 0) return std::nullopt;
+  if (errno != 0) throw Error::from_errno(errno);
   return names;
+}
+
+std::optional<std::vector<std::string>> folder_names(std::string_view dos_directory) {
+  try {
+    return list_folder(dos_directory);
+  } catch (const Error&) {
+    return std::nullopt;
+  }
 }
 
 }  // namespace platform

@@ -9,6 +9,8 @@
 #include "platform/channels.h"
 #include "platform/drive_map.h"
 #include "platform/errors.h"
+#include "platform/file_kind.h"
+#include "platform/folder_names.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -26,16 +28,13 @@ constexpr int kChecksumChannel = 3;
 // lengths not yet read.
 std::vector<SplitFileFound> split_files_in(const std::string& folder, const std::string& base) {
   std::vector<SplitFileFound> found;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(platform::host_path(folder), ec)) {
-    const std::string name = entry.path().filename().string();
+  for (const std::string& name : platform::list_folder(folder)) {
     const auto number = formats::split_file_number(name, base);
     if (!number) continue;
-    std::error_code not_a_file;
-    const bool regular = entry.is_regular_file(not_a_file);
+    const bool regular =
+        platform::file_kind(platform::join_dos(folder, name)) == platform::FileKind::kRegular;
     found.push_back(SplitFileFound{*number, name, regular, 0, std::nullopt});
   }
-  if (ec) throw platform::Error::from_errno(ec.value());
   std::sort(found.begin(), found.end(),
             [](const auto& a, const auto& b) { return a.number < b.number; });
   return found;

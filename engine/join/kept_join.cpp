@@ -1,15 +1,19 @@
 #include "engine/join/kept_join.h"
 
 #include "formats/set_format.h"
+#include "platform/channels.h"
 #include "platform/drive_map.h"
 #include "platform/durable.h"
 #include "platform/errors.h"
+#include "platform/file_peek.h"
+#include "platform/folder_names.h"
+#include "platform/new_file.h"
 
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
+#include <span>
 #include <sstream>
 
 namespace engine {
@@ -55,12 +59,18 @@ void write_kept_record(const std::string& folder, const KeptJoin& kept) {
 }
 
 std::optional<KeptJoin> read_kept_record(const std::string& folder, const std::string& base) {
-  std::ifstream in;
+  // A record is a few hundred bytes; anything as long as the buffer is not one.
+  std::string bytes(16384, '\0');
   try {
-    in.open(platform::host_path(kept_record_path(folder, base)));
+    // Most joins find none: only a record that is there is read.
+    const std::string path = kept_record_path(folder, base);
+    if (platform::path_entry(path).kind != platform::PathEntry::Kind::kRegular) return std::nullopt;
+    bytes.resize(platform::read_file_part(path, 0, std::as_writable_bytes(std::span(bytes))));
   } catch (const platform::Error&) {
     return std::nullopt;
   }
+  if (bytes.size() == 16384) return std::nullopt;
+  std::istringstream in(bytes);
   std::string line;
   if (!in || !std::getline(in, line) || line != kFirstLine) return std::nullopt;
   KeptJoin kept;
@@ -109,6 +119,9 @@ std::optional<KeptJoin> read_kept_record(const std::string& folder, const std::s
 }
 
 void remove_kept_record(const std::string& folder, const std::string& base) {
+  // Not through the platform's delete: the record goes with the data it
+  // describes, and counting it as one more delete would make a failing disk
+  // leave it behind beside kept data that is already whole.
   std::error_code error;
   std::filesystem::remove(platform::host_path(kept_record_path(folder, base)), error);
   if (error) throw platform::Error::from_errno(error.value());
@@ -116,16 +129,8 @@ void remove_kept_record(const std::string& folder, const std::string& base) {
 
 std::vector<std::string> hidden_files_of_parvix(const std::string& folder) {
   std::vector<std::string> found;
-  std::error_code error;
-  std::filesystem::path host;
-  try {
-    host = platform::host_path(folder);
-  } catch (const platform::Error&) {
-    return found;
-  }
-  for (std::filesystem::directory_iterator it(host, error), end; !error && it != end;
-       it.increment(error)) {
-    const std::string name = it->path().filename().string();
+  for (const std::string& name :
+       platform::folder_names(folder).value_or(std::vector<std::string>{})) {
     if (name.starts_with(".") && name.find(".parvix-") != std::string::npos)
       found.push_back(platform::join_dos(folder, name));
   }

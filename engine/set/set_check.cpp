@@ -7,7 +7,9 @@
 #include "platform/drive_map.h"
 #include "platform/errors.h"
 #include "platform/file_kind.h"
+#include "platform/folder_names.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -103,12 +105,12 @@ SplitFileLookup split_files_on_disk(std::string folder, std::string base,
 }
 
 bool later_split_file_exists(const std::string& folder, const std::string& base, int number) {
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(platform::host_path(folder), ec)) {
-    const auto found = formats::split_file_number(entry.path().filename().string(), base);
-    if (found && *found > number) return true;
-  }
-  return false;
+  const auto names = platform::folder_names(folder);
+  if (!names) return false;
+  return std::any_of(names->begin(), names->end(), [&](const std::string& name) {
+    const auto found = formats::split_file_number(name, base);
+    return found && *found > number;
+  });
 }
 
 }  // namespace engine

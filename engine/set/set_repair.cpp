@@ -10,6 +10,7 @@
 #include "platform/drive_map.h"
 #include "platform/errors.h"
 #include "platform/file_kind.h"
+#include "platform/folder_names.h"
 #include "platform/new_file.h"
 
 #include <algorithm>
@@ -28,16 +29,16 @@ namespace par2 = formats::par2;
 
 constexpr std::size_t kBlock = std::size_t{1} << 20;
 
-// The regular files of FOLDER by name.
-std::map<std::string, bool> names_in(const std::string& folder) {
-  std::map<std::string, bool> names;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(platform::host_path(folder), ec)) {
-    std::error_code kind;
-    names[entry.path().filename().string()] = entry.is_regular_file(kind);
-  }
-  if (ec) throw platform::Error::from_errno(ec.value());
-  return names;
+// The names in FOLDER. A name is looked up here, never opened as a path
+// first, so a name the recovery data gives can only reach this folder's files.
+std::set<std::string> names_in(const std::string& folder) {
+  auto listed = platform::list_folder(folder);
+  return {std::make_move_iterator(listed.begin()), std::make_move_iterator(listed.end())};
+}
+
+// True when NAME in FOLDER is a regular file, or a link to one.
+bool is_regular_in(const std::string& folder, const std::string& name) {
+  return platform::file_kind(platform::join_dos(folder, name)) == platform::FileKind::kRegular;
 }
 
 bool is_volume_name(const std::string& name, const std::string& base) {
@@ -141,11 +142,10 @@ std::string recovery_index_name(const std::string& base) {
 std::vector<std::string> recovery_file_names(const std::string& folder, const std::string& base) {
   const auto names = names_in(folder);
   const std::string index_name = recovery_index_name(base);
-  const auto index = names.find(index_name);
-  if (index == names.end() || !index->second) return {};
+  if (!names.contains(index_name) || !is_regular_in(folder, index_name)) return {};
   std::vector<std::string> found{index_name};
-  for (const auto& [name, regular] : names)
-    if (regular && is_volume_name(name, base)) found.push_back(name);
+  for (const auto& name : names)
+    if (is_volume_name(name, base) && is_regular_in(folder, name)) found.push_back(name);
   return found;
 }
 
@@ -204,15 +204,14 @@ std::optional<RecoverySetCheck> check_recovery_set(const std::string& folder,
     file.slice_ok.assign(checksums->slices.size(), false);
     total_slices += checksums->slices.size();
     // The name is looked up among the folder's names, never opened as a path.
-    const auto there = names.find(file.name);
-    if (there == names.end()) {
+    if (!names.contains(file.name)) {
       file.state = RecoveryFileState::kMissing;
-    } else if (!there->second) {
+    } else if (!is_regular_in(folder, file.name)) {
       file.regular = false;
       file.state = RecoveryFileState::kDamaged;
     } else {
-      check_file(platform::join_dos(folder, there->first), *description, *checksums,
-                 check.slice_size, file);
+      check_file(platform::join_dos(folder, file.name), *description, *checksums, check.slice_size,
+                 file);
     }
     check.missing_slices +=
         static_cast<std::size_t>(std::count(file.slice_ok.begin(), file.slice_ok.end(), false));

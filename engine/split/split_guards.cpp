@@ -129,8 +129,12 @@ void ask_before_replacing_checksum_file(Operation& operation, const std::string&
 
 std::optional<Refusal> check_source_not_link(const std::string& source_path, bool deleting) {
   if (!deleting || entry_kind(source_path) != platform::PathEntry::Kind::kLink) return std::nullopt;
-  std::error_code ec;
-  const std::string target = std::filesystem::read_symlink(platform::host_path(source_path), ec);
+  std::string target;
+  try {
+    target = platform::link_target(source_path);
+  } catch (const platform::Error&) {
+    // Gone or changed since it was looked at: the refusal still stands.
+  }
   return refusal("The file to split is a link: '" + source_path + "' leads to '" + target +
                  "'. Split the file it leads to, or keep the source.");
 }
@@ -172,10 +176,8 @@ void remove_stale_files(Operation& operation, const std::string& destination,
 std::vector<std::string> recovery_file_paths(const std::string& destination,
                                              const std::string& base) {
   std::vector<std::string> paths;
-  std::error_code ec;
-  for (const auto& entry :
-       std::filesystem::directory_iterator(platform::host_path(destination), ec)) {
-    const std::string name = entry.path().filename().string();
+  for (const std::string& name :
+       platform::folder_names(destination).value_or(std::vector<std::string>{})) {
     if (name == base + ".par2" || (name.size() > base.size() + 9 &&
                                    name.starts_with(base + ".vol") && name.ends_with(".par2")))
       paths.push_back(platform::join_dos(destination, name));

@@ -198,6 +198,14 @@ TEST_P(JoinStops, DataOfDeletedSplitFilesIsKeptAndNamed) {
   EXPECT_EQ(record->next_number, 3);
   EXPECT_EQ(record->data_bytes, 12000);
   EXPECT_EQ(record->rebuilt_name, "data.bin");
+  // The record is read only as the file it is: a link in its place is not
+  // followed, so no record elsewhere can steer a join run again.
+  const auto record_file = host("c:\\dest\\.set.parvix-join");
+  fs::rename(record_file, host("c:\\src\\record"));
+  fs::create_symlink(host("c:\\src\\record"), record_file);
+  EXPECT_FALSE(engine::read_kept_record("c:\\dest", "set").has_value());
+  fs::remove(record_file);
+  fs::rename(host("c:\\src\\record"), record_file);
   EXPECT_THAT(dialogs.texts(),
               ElementsAre(GetParam().box, engine::kept_data_text(kept, "c:\\src\\set.003")));
   EXPECT_EQ(dialogs.boxes.back().style, 48);

@@ -6,6 +6,7 @@
 
 #include "platform/errors.h"
 #include "platform/file_kind.h"
+#include "platform/folder_names.h"
 #include "tests/support/error_number.h"
 #include "tests/support/fault_injection.h"
 #include "tests/support/temp_home.h"
@@ -223,6 +224,8 @@ TEST_P(ChannelsTest, FaultSeamCoversOpenLengthCloseDeleteAndLookUp) {
       {platform::FaultOp::kLength, EIO, 57, [&] { platform::file_length("c:\\f"); }},
       {platform::FaultOp::kLookup, EACCES, 70, [&] { platform::real_host_path("c:\\f"); }},
       {platform::FaultOp::kLookup, EIO, 57, [&] { platform::file_system_of(host("c:\\f")); }},
+      {platform::FaultOp::kLookup, EIO, 57, [&] { platform::list_folder("c:\\"); }},
+      {platform::FaultOp::kLookup, EIO, 57, [&] { platform::link_target("c:\\f"); }},
   };
   for (const auto& c : cases) {
     testing_support::inject_fault(c.op, 1, c.errno_value);
@@ -251,6 +254,12 @@ TEST_P(ChannelsTest, FileQueries) {
   std::filesystem::create_symlink(host("c:\\f"), host("c:\\link"));
   EXPECT_TRUE(platform::same_file("c:\\f", "c:\\link"));
   EXPECT_EQ(platform::real_host_path("c:\\link"), std::filesystem::canonical(host("c:\\f")));
+  // A link's own text, however long; anything but a link is an error.
+  EXPECT_EQ(platform::link_target("c:\\link"), host("c:\\f").string());
+  const std::string long_target = "/nowhere/" + std::string(600, 'x');
+  std::filesystem::create_symlink(long_target, host("c:\\long"));
+  EXPECT_EQ(platform::link_target("c:\\long"), long_target);
+  EXPECT_EQ(error_of([] { platform::link_target("c:\\f"); }), 5);
   EXPECT_FALSE(platform::same_file("c:\\f", "c:\\none"));
   platform::delete_file("c:\\f");
   EXPECT_FALSE(exists("c:\\f"));
