@@ -234,7 +234,7 @@ void multiply_words(std::span<std::byte> dest, std::span<const std::byte> source
                     bool add) {
   const std::size_t bytes = std::min(dest.size(), source.size());
   if (factor == 0) {
-    if (!add) std::memset(dest.data(), 0, bytes);
+    if (!add && bytes > 0) std::memset(dest.data(), 0, bytes);  // an empty span may hold null
     return;
   }
   std::size_t done = 0;
