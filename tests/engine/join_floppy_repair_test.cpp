@@ -10,6 +10,7 @@
 #include "platform/drive_map.h"
 #include "tests/support/box_matcher.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/huge_slice_index.h"
 
 #include <cctype>
 #include <cstdint>
@@ -343,32 +344,14 @@ TEST_F(FloppyRepairJoin, AnotherSetsRecoveryDataIsRefused) {
 // any later disk is asked for.
 TEST_F(FloppyRepairJoin, ARepairPastTheMemoryBoundIsRefusedBeforeAnotherDisk) {
   auto files = split("data.bin", 1);
-  namespace par2 = formats::par2;
-  par2::MainPacket main;
-  main.slice_size = std::uint64_t{1} << 29;
-  std::vector<par2::FileDescription> described;
+  std::map<std::string, std::string> protected_files;
   for (int n = 1; n <= kDisks; ++n) {
-    par2::FileDescription file;
-    file.name = "data.00" + std::to_string(n);
-    const std::string& bytes = files[file.name];
-    file.length = bytes.size();
-    file.md5 = formats::md5_of(std::as_bytes(std::span(bytes)));
-    file.md5_16k = file.md5;
-    file.file_id = par2::file_id_of(file.md5_16k, file.length, file.name);
-    main.recoverable.push_back(file.file_id);
-    described.push_back(file);
+    const std::string name = "data.00" + std::to_string(n);
+    protected_files[name] = files[name];
   }
-  par2::sort_file_ids(main.recoverable);
-  const auto set_id = par2::recovery_set_id(main);
-  std::vector<std::byte> index = par2::main_packet(main);
-  for (const auto& file : described) {
-    const auto description = par2::file_description_packet(set_id, file);
-    const auto checksums = par2::slice_checksum_packet(set_id, {file.file_id, {{}}});
-    index.insert(index.end(), description.begin(), description.end());
-    index.insert(index.end(), checksums.begin(), checksums.end());
-  }
+  const std::string index = testing_support::huge_slice_index(protected_files);
   std::erase_if(files, [](const auto& file) { return file.first.ends_with(".par2"); });
-  files["data.par2"] = std::string(reinterpret_cast<const char*>(index.data()), index.size());
+  files["data.par2"] = index;
   put_on_disks(files);
   damage({Damage::kMissing, 2});
 

@@ -11,6 +11,7 @@
 #include "tests/support/box_matcher.h"
 #include "tests/support/engine_fixture.h"
 #include "tests/support/fault_injection.h"
+#include "tests/support/huge_slice_index.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -311,35 +312,11 @@ TEST_F(JoinRepair, AnotherSetsRecoveryDataIsNotUsed) {
 // writes, whatever recovery slices there are.
 TEST_F(JoinRepair, ARepairPastTheMemoryBoundIsRefusedBeforeWriting) {
   split(1);
-  namespace par2 = formats::par2;
-  par2::MainPacket main;
-  main.slice_size = std::uint64_t{1} << 29;
-  std::vector<par2::FileDescription> described;
-  for (const char* name : {"data.001", "data.002"}) {
-    par2::FileDescription file;
-    file.name = name;
-    const std::string& bytes = written_[name];
-    file.length = bytes.size();
-    file.md5 = formats::md5_of(std::as_bytes(std::span(bytes)));
-    file.md5_16k = file.md5;
-    file.file_id = par2::file_id_of(file.md5_16k, file.length, file.name);
-    main.recoverable.push_back(file.file_id);
-    described.push_back(file);
-  }
-  par2::sort_file_ids(main.recoverable);
-  const auto set_id = par2::recovery_set_id(main);
-  std::vector<std::byte> index = par2::main_packet(main);
-  for (const auto& file : described) {
-    // No slice checksum matches: both split files count as damaged.
-    const auto description = par2::file_description_packet(set_id, file);
-    const auto checksums = par2::slice_checksum_packet(set_id, {file.file_id, {{}}});
-    index.insert(index.end(), description.begin(), description.end());
-    index.insert(index.end(), checksums.begin(), checksums.end());
-  }
+  const std::string index = testing_support::huge_slice_index(
+      {{"data.001", written_["data.001"]}, {"data.002", written_["data.002"]}});
   for (const auto& name : list_dir("c:\\sets"))
     if (name.ends_with(".par2")) fs::remove(host("c:\\sets\\" + name));
-  write_file("c:\\sets\\data.par2",
-             std::string(reinterpret_cast<const char*>(index.data()), index.size()));
+  write_file("c:\\sets\\data.par2", index);
   const auto before = sets_now();
 
   join("data.001", {Reply::ok()});
