@@ -1,13 +1,11 @@
 // The channels' copy path: blocks and bytes taken from one channel and passed
 // on to another are counted, checked and placed one by one, while the data
-// moves in long runs. Into a regular file the system copies each run file to
-// file (copy_file_range), in runs of up to 8 MiB: the bytes never enter this
-// process, and the system fills the new file's pages the way cat's copies do,
-// which on a virtual machine proved two to four times cheaper than writing
-// them from a buffer. Where the system cannot copy (another file system, a
-// device), a run is read from the source file straight into the
+// moves in long runs. A run is read from the source file straight into the
 // destination's buffer, which is written out whole at a multiple of its
-// length in the file.
+// length in the file. Where the file system can share blocks or copy on its
+// server (kernel_copy.h says which), the system copies each run file to file
+// (copy_file_range) instead, in runs of up to 8 MiB, until it answers that it
+// cannot copy between the two files.
 
 #include "platform/channel_slot.h"
 #include "platform/channels.h"

@@ -44,8 +44,9 @@ struct Channels::Slot {
   std::int64_t buffer_start = 0;
   std::size_t buffer_length = 0;
   bool dirty = false;
-  // A regular file written: the copy path has the system copy file to file
-  // rather than read into the buffer, until the system says it cannot.
+  // A regular file written on a file system where the system's copy pays:
+  // the copy path has the system copy file to file rather than read into the
+  // buffer, until the system says it cannot.
   bool kernel_copy = false;
   // A kNewFile channel's file: the mode it gets when closed.
   std::optional<FileMode> final_mode;

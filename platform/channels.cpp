@@ -4,6 +4,7 @@
 #include "platform/drive_map.h"
 #include "platform/errors.h"
 #include "platform/faults.h"
+#include "platform/kernel_copy.h"
 #include "platform/new_file.h"
 
 #include <errno.h>
@@ -67,7 +68,7 @@ void Channels::open(int channel, std::string_view dos_path, Access access) {
     const NewFile file = create_new_file_at(dos_path);
     slot->final_mode = file.final_mode;
     slot->fd = file.fd;
-    slot->kernel_copy = true;
+    slot->kernel_copy = kernel_copy_pays_for(file.fd);
     slot->buffer = std::move(spare_buffers_[channel]);
     slots_[channel] = std::move(slot);
     return;
@@ -105,7 +106,7 @@ void Channels::open(int channel, std::string_view dos_path, Access access) {
   // The system can copy into a regular file without the bytes passing
   // through this process; where it cannot, the first copy says so and the
   // bytes go through the buffer instead.
-  slot->kernel_copy = writable(access) && S_ISREG(info.st_mode);
+  slot->kernel_copy = writable(access) && S_ISREG(info.st_mode) && kernel_copy_pays_for(fd);
   slot->buffer = std::move(spare_buffers_[channel]);
   slots_[channel] = std::move(slot);
 }
@@ -158,7 +159,7 @@ void Channels::reopen_own_file(int channel, std::string_view dos_path, std::uint
   slot->fd = fd;
   slot->file_size = length;
   slot->position = length;
-  slot->kernel_copy = true;
+  slot->kernel_copy = kernel_copy_pays_for(fd);
   slot->buffer = std::move(spare_buffers_[channel]);
   slots_[channel] = std::move(slot);
 }

@@ -110,10 +110,11 @@ class Channels {
   // read_byte(); pass_on() then writes what was taken to TO with the checks,
   // errors and position moves of write() or write_byte(). A failed take
   // passes on zeros. The bytes themselves never pass through the caller's
-  // memory: the system copies them file to file in long runs or, where it
-  // cannot, they are read from FROM's file straight into TO's buffer in
+  // memory: they are read from FROM's file straight into TO's buffer in
   // large reads and TO's file is written in whole buffers at multiples of the
-  // buffer's length. Any other use of either channel, and any open,
+  // buffer's length, or, where the file system can share blocks or copy on
+  // its server (kernel_copy.h), the system copies them file to file in long
+  // runs. Any other use of either channel, and any open,
   // completes the outstanding copy first.
   void take(int from, std::size_t count);
   void take_byte(int from);

@@ -7,11 +7,13 @@
 #include "platform/channels.h"
 #include "platform/drive_map.h"
 #include "platform/errors.h"
+#include "platform/kernel_copy.h"
 #include "tests/support/error_number.h"
 #include "tests/support/fault_injection.h"
 #include "tests/support/temp_home.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <sys/statfs.h>
 #include <unistd.h>
 
@@ -163,13 +165,16 @@ struct CopyCase {
   std::size_t zero_length;
 };
 
-// Which files the copy runs between: within one file system the system
-// copies file to file; from another file system it cannot, and the bytes go
-// through the destination's buffer.
+// Which files the copy runs between, and whether the system is asked to copy
+// file to file. As the file system chooses, the bytes go through the
+// destination's buffer on ext4 and tmpfs; asked always, the system copies
+// within one file system, and from another one it cannot and the bytes go
+// through the buffer after all.
 struct Route {
   const char* what;
   bool source_on_tmpfs;
   bool destination_on_tmpfs;
+  platform::KernelCopy kernel_copy;
 };
 
 class CopyPathMatchesMemoryPath
@@ -184,6 +189,7 @@ TEST_P(CopyPathMatchesMemoryPath, SameFileErrorsAndPositions) {
   const CopyCase& c = std::get<1>(GetParam());
   if ((route.source_on_tmpfs || route.destination_on_tmpfs) && !add_tmpfs_drive())
     GTEST_SKIP() << "no tmpfs at /dev/shm";
+  platform::set_kernel_copy(route.kernel_copy);
   const std::string from = route.source_on_tmpfs ? "t:\\source" : "c:\\source";
   const std::string to_drive = route.destination_on_tmpfs ? "t:" : "c:";
   const Outcome by_memory = copy(Path::kMemory, c.blocks, c.bytes, c.fault, from, to_drive);
@@ -214,8 +220,12 @@ TEST_P(CopyPathMatchesMemoryPath, SameFileErrorsAndPositions) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CopyPathMatchesMemoryPath,
     ::testing::Combine(
-        ::testing::Values(Route{"DiskToDisk", false, false}, Route{"TmpfsToTmpfs", true, true},
-                          Route{"DiskToTmpfs", false, true}),
+        ::testing::Values(
+            Route{"DiskToDisk", false, false, platform::KernelCopy::kWhereItPays},
+            Route{"TmpfsToTmpfs", true, true, platform::KernelCopy::kWhereItPays},
+            Route{"DiskToTmpfs", false, true, platform::KernelCopy::kWhereItPays},
+            Route{"DiskToDiskInTheSystem", false, false, platform::KernelCopy::kAlways},
+            Route{"DiskToTmpfsInTheSystem", false, true, platform::KernelCopy::kAlways}),
         ::testing::Values(
             // 84 blocks run over three edges of the largest buffer.
             CopyCase{"WholeBlocksAndBytes", 84, 4321, std::nullopt, 0, 0},
@@ -328,23 +338,31 @@ TEST_P(ChannelCopyAtBufferSize, PassedBytesAreThereForEveryLaterUse) {
 TEST_P(ChannelCopyAtBufferSize, ASourceCutShortFailsTheCopyAndLeavesOnlyWhatWasCopied) {
   std::vector<std::string> drives{"c:"};
   if (add_tmpfs_drive()) drives.push_back("t:");
-  for (const auto& drive : drives) {
-    write_file(drive + "\\cut", source);
-    ch.open(kSource, drive + "\\cut", Access::kReadBytes);
-    ch.open(kDestination, drive + "\\out", Access::kWriteBytes);
-    for (int i = 0; i < 4; ++i) {
-      ch.take(kSource, kBlock);
-      ch.pass_on(kDestination);
+  // Through the buffer, the bytes are read at each edge of the buffer, so
+  // with the program's buffer those past the last edge wait for the cut.
+  std::vector<platform::KernelCopy> routes{platform::KernelCopy::kAlways};
+  if (GetParam() == platform::kDefaultChannelBufferSize)
+    routes.push_back(platform::KernelCopy::kWhereItPays);
+  for (const auto route : routes) {
+    for (const auto& drive : drives) {
+      platform::set_kernel_copy(route);
+      write_file(drive + "\\cut", source);
+      ch.open(kSource, drive + "\\cut", Access::kReadBytes);
+      ch.open(kDestination, drive + "\\out", Access::kWriteBytes);
+      for (int i = 0; i < 4; ++i) {
+        ch.take(kSource, kBlock);
+        ch.pass_on(kDestination);
+      }
+      ASSERT_EQ(ch.pass_bytes_on(kSource, kDestination, 300), 300);
+      ASSERT_EQ(truncate(host(drive + "\\cut").c_str(), 100), 0);
+      EXPECT_EQ(error_of([&] { ch.close(kDestination); }), platform::err::kInputPastEnd) << drive;
+      ch.close(kSource);
+      const std::string file = read_file(drive + "\\out");
+      // The failed copy does not lengthen the file: it holds the bytes that
+      // were copied, each in its place, and nothing stale or zero after them.
+      EXPECT_LT(file.size(), 4 * kBlock + 300) << drive;
+      EXPECT_TRUE(file == source.substr(0, file.size())) << drive << ": bytes out of place";
     }
-    ASSERT_EQ(ch.pass_bytes_on(kSource, kDestination, 300), 300);
-    ASSERT_EQ(truncate(host(drive + "\\cut").c_str(), 100), 0);
-    EXPECT_EQ(error_of([&] { ch.close(kDestination); }), platform::err::kInputPastEnd) << drive;
-    ch.close(kSource);
-    const std::string file = read_file(drive + "\\out");
-    // The failed copy does not lengthen the file: it holds the bytes that
-    // were copied, each in its place, and nothing stale or zero after them.
-    EXPECT_LT(file.size(), 4 * kBlock + 300) << drive;
-    EXPECT_TRUE(file == source.substr(0, file.size())) << drive << ": bytes out of place";
   }
 }
 
@@ -361,6 +379,33 @@ TEST_P(ChannelCopyAtBufferSize, TheSourceCanBeReadOnAfterTakes) {
   ch.pass_on(kDestination);
   ch.close(kDestination);
   EXPECT_TRUE(read_file("c:\\out") == source.substr(1, kBlock) + source[1 + kBlock + 3]);
+}
+
+// The system copies only where that can share blocks or copy on a server;
+// asked always, it is tried on any file.
+TEST(KernelCopy, IsChosenWhereTheFileSystemCanShareBlocksOrCopyOnItsServer) {
+  const struct {
+    long file_system;
+    bool pays;
+  } cases[] = {
+      {BTRFS_SUPER_MAGIC, true},    {XFS_SUPER_MAGIC, true},
+      {NFS_SUPER_MAGIC, true},      {SMB2_SUPER_MAGIC, true},
+      {EXT4_SUPER_MAGIC, false},    {TMPFS_MAGIC, false},
+      {0x2fc12fc1 /* ZFS */, true}, {0, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(platform::kernel_copy_pays_on(c.file_system), c.pays) << std::hex << c.file_system;
+
+  std::string pattern = "/dev/shm/parvix-route-XXXXXX";
+  if (mkstemp(pattern.data()) < 0) GTEST_SKIP() << "no tmpfs at /dev/shm";
+  const int fd = ::open(pattern.c_str(), O_RDWR);
+  unlink(pattern.c_str());
+  ASSERT_GE(fd, 0);
+  EXPECT_FALSE(platform::kernel_copy_pays_for(fd));
+  platform::set_kernel_copy(platform::KernelCopy::kAlways);
+  EXPECT_TRUE(platform::kernel_copy_pays_for(fd));
+  platform::set_kernel_copy(platform::KernelCopy::kWhereItPays);
+  ::close(fd);
 }
 
 }  // namespace

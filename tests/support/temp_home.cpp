@@ -3,6 +3,7 @@
 #include "platform/channels.h"
 #include "platform/disk_free.h"
 #include "platform/drive_map.h"
+#include "platform/kernel_copy.h"
 #include "tests/support/current_dir_reset.h"
 #include "tests/support/fault_injection.h"
 
@@ -35,6 +36,7 @@ void TempHome::SetUp() {
   platform::channels().close_all();
   clear_faults();
   platform::set_free_space_source(nullptr);
+  platform::set_kernel_copy(platform::KernelCopy::kWhereItPays);
   add_drive('c');
   // Start inside the test's own c:, so bare names never reach the real cwd.
   ASSERT_EQ(chdir((root_ / "c").c_str()), 0);
@@ -45,6 +47,7 @@ void TempHome::TearDown() {
   platform::channels().close_all();
   clear_faults();
   platform::set_free_space_source(nullptr);
+  platform::set_kernel_copy(platform::KernelCopy::kWhereItPays);
   if (chdir(fs::temp_directory_path().c_str()) != 0) {
   }
   reset_current_directories();
