@@ -15,7 +15,8 @@
 #
 #   bench/run.sh [BUILD_DIR]     (make bench)
 # Environment: RUNS (default 7), SIZES_MIB (default "256 1024"), PLACES
-# (default "disk tmpfs": a folder beside the build, and /dev/shm when present).
+# (default "disk tmpfs": a folder beside the build, and /dev/shm when present),
+# RESULTS (default bench/results.md: where the table goes).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -25,6 +26,7 @@ window_bench="$build/bench/window_bench"
 runs=${RUNS:-7}
 sizes=${SIZES_MIB:-"256 1024"}
 where=${PLACES:-"disk tmpfs"}
+results=${RESULTS:-$here/results.md}
 [ -x "$cli" ] || { echo "missing $cli: run make build first" >&2; exit 2; }
 [ -x /usr/bin/time ] || { echo "missing /usr/bin/time (package time)" >&2; exit 2; }
 command -v openssl >/dev/null || { echo "missing openssl (package openssl)" >&2; exit 2; }
@@ -369,7 +371,11 @@ bench_repair() {
     [ ! -e "$missing" ] || { echo "the join wrote the repaired split file back" >&2; exit 1; }
     mv "$aside" "$missing"
   done
-  add_row "join $label repairing one missing split file (peer: join of the whole set)" "$size_mib" join_repair join_whole
+  # The repair reads the recovery files whole and holds the rebuilt split
+  # file: memory it needs by its nature.
+  local held=$(( ($(stat -c %s "$with"/*.vol*.par2 | awk '{ s += $1 } END { print s }') +
+                  $(stat -c %s "${pieces[0]}")) / 1024 ))
+  add_row "join $label repairing one missing split file (peer: join of the whole set)" "$size_mib" join_repair join_whole "" "$held"
 }
 
 for place in "${places[@]}"; do
@@ -389,7 +395,7 @@ mib() { [ "$1" = "-" ] && echo "-" || awk -v k="$1" 'BEGIN { printf "%.1f", k / 
 {
   echo "# Benchmark: parvix-cli against coreutils"
   echo
-  echo "- Date: $(date -u '+%Y-%m-%d %H:%M UTC')"
+  echo "- Date: $(date -u '+%Y-%m-%d %H:%M UTC'), commit $(git -C "$here" rev-parse --short HEAD 2>/dev/null || echo unknown)"
   echo "- Machine: $(uname -srm), $(nproc) cores, $(awk '/MemTotal/ { printf "%.0f GiB", $2 / 1048576 }' /proc/meminfo), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
   echo "- Load average at start and end: $load_at_start / $(cut -d' ' -f1-3 /proc/loadavg) (1, 5 and 15 minutes)"
   echo "- Whole run: $(( ($(date +%s) - started + 30) / 60 )) minutes"
@@ -433,7 +439,7 @@ mib() { [ "$1" = "-" ] && echo "-" || awk -v k="$1" 'BEGIN { printf "%.1f", k / 
     }'
   echo
   echo "Rows past target: $missed of ${#rows[@]}."
-} >"$here/results.md"
+} >"$results"
 for row in "${rows[@]}"; do row_line "$row"; done
 echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "rows past target: $missed of ${#rows[@]} (table in bench/results.md)"
+echo "rows past target: $missed of ${#rows[@]} (table in $results)"
