@@ -6,13 +6,16 @@
 namespace engine {
 
 HashFeed::HashFeed(Listener listener, bool hash)
-    : chunks_(kChunkCount), listener_(std::move(listener)), hash_(hash) {
+    : chunks_(kChunkCount),
+      queued_(kFirstListenerWorker + listener.size()),
+      listener_(std::move(listener)),
+      hash_(hash) {
   for (std::size_t i = 0; i < kChunkCount; ++i) {
     chunks_[i].bytes = std::make_unique<std::byte[]>(kChunkSize);
     free_.push_back(static_cast<int>(i));
   }
-  for (int worker = 0; worker < kWorkerCount; ++worker)
-    threads_[worker] = std::thread([this, worker] { hash_chunks(static_cast<Worker>(worker)); });
+  for (std::size_t worker = 0; worker < queued_.size(); ++worker)
+    threads_.emplace_back([this, worker] { hash_chunks(worker); });
 }
 
 HashFeed::~HashFeed() {
@@ -72,13 +75,16 @@ formats::Sha256Digest HashFeed::end_whole() {
   if (current_ < 0) take_free_chunk();
   chunks_[current_].ends_whole = true;
   submit_current();
-  return wait_for(whole_digests_);
+  const formats::Sha256Digest digest = wait_for(whole_digests_);
+  std::unique_lock lock(mutex_);
+  work_done_.wait(lock, [this] { return free_.size() == chunks_.size(); });
+  return digest;
 }
 
 void HashFeed::submit_current() {
   {
     std::lock_guard lock(mutex_);
-    chunks_[current_].hashes_to_go = kWorkerCount;
+    chunks_[current_].hashes_to_go = queued_.size();
     for (std::deque<int>& queue : queued_) queue.push_back(current_);
   }
   current_ = -1;
@@ -104,7 +110,7 @@ formats::Sha256Digest HashFeed::wait_for(std::deque<formats::Sha256Digest>& resu
   return digest;
 }
 
-void HashFeed::hash_chunks(Worker worker) {
+void HashFeed::hash_chunks(std::size_t worker) {
   std::deque<int>& queue = queued_[worker];
   for (;;) {
     int index = -1;
@@ -126,17 +132,17 @@ void HashFeed::hash_chunks(Worker worker) {
   }
 }
 
-std::optional<formats::Sha256Digest> HashFeed::hash_chunk(Worker worker, const Chunk& chunk) {
+std::optional<formats::Sha256Digest> HashFeed::hash_chunk(std::size_t worker, const Chunk& chunk) {
   const std::span<const std::byte> bytes(chunk.bytes.get(), chunk.length);
   if (worker == kSplitFileWorker) {
     if (hash_) split_file_hash_.add(bytes);
-    if (listener_.on_split_file_thread)
-      listener_.on_split_file_thread(bytes, chunk.ends_split_file);
     if (chunk.ends_split_file) return hash_ ? split_file_hash_.finish() : formats::Sha256Digest{};
-  } else {
+  } else if (worker == kWholeWorker) {
     if (hash_ && chunk.stream == Stream::kSplitFileAndWhole) whole_hash_.add(bytes);
-    if (listener_.on_whole_thread) listener_.on_whole_thread(bytes, chunk.ends_split_file);
     if (chunk.ends_whole) return hash_ ? whole_hash_.finish() : formats::Sha256Digest{};
+  } else {
+    const Callback& callback = listener_[worker - kFirstListenerWorker];
+    if (callback) callback(bytes, chunk.ends_split_file);
   }
   return std::nullopt;
 }
