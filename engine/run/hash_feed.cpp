@@ -7,9 +7,10 @@ namespace engine {
 
 HashFeed::HashFeed(Listener listener, bool hash)
     : chunks_(kChunkCount),
-      queued_(kFirstListenerWorker + listener.size()),
+      queued_((hash ? std::size_t{kHashWorkers} : 0) + listener.size()),
       listener_(std::move(listener)),
-      hash_(hash) {
+      hash_(hash),
+      hash_workers_(hash ? std::size_t{kHashWorkers} : 0) {
   for (std::size_t i = 0; i < kChunkCount; ++i) {
     chunks_[i].bytes = std::make_unique<std::byte[]>(kChunkSize);
     free_.push_back(static_cast<int>(i));
@@ -55,6 +56,10 @@ void HashFeed::close_split_file() {
   if (current_ < 0) take_free_chunk();
   chunks_[current_].ends_split_file = true;
   submit_current();
+  if (!hash_) {
+    std::lock_guard lock(mutex_);
+    split_file_digests_.emplace_back();
+  }
 }
 
 std::optional<formats::Sha256Digest> HashFeed::take_split_file_digest(bool wait) {
@@ -75,7 +80,7 @@ formats::Sha256Digest HashFeed::end_whole() {
   if (current_ < 0) take_free_chunk();
   chunks_[current_].ends_whole = true;
   submit_current();
-  const formats::Sha256Digest digest = wait_for(whole_digests_);
+  const formats::Sha256Digest digest = hash_ ? wait_for(whole_digests_) : formats::Sha256Digest{};
   std::unique_lock lock(mutex_);
   work_done_.wait(lock, [this] { return free_.size() == chunks_.size(); });
   return digest;
@@ -86,6 +91,7 @@ void HashFeed::submit_current() {
     std::lock_guard lock(mutex_);
     chunks_[current_].hashes_to_go = queued_.size();
     for (std::deque<int>& queue : queued_) queue.push_back(current_);
+    if (queued_.empty()) free_.push_back(current_);  // nothing to hash, nobody listening
   }
   current_ = -1;
   work_ready_.notify_all();
@@ -134,15 +140,15 @@ void HashFeed::hash_chunks(std::size_t worker) {
 
 std::optional<formats::Sha256Digest> HashFeed::hash_chunk(std::size_t worker, const Chunk& chunk) {
   const std::span<const std::byte> bytes(chunk.bytes.get(), chunk.length);
-  if (worker == kSplitFileWorker) {
-    if (hash_) split_file_hash_.add(bytes);
-    if (chunk.ends_split_file) return hash_ ? split_file_hash_.finish() : formats::Sha256Digest{};
-  } else if (worker == kWholeWorker) {
-    if (hash_ && chunk.stream == Stream::kSplitFileAndWhole) whole_hash_.add(bytes);
-    if (chunk.ends_whole) return hash_ ? whole_hash_.finish() : formats::Sha256Digest{};
-  } else {
-    const Callback& callback = listener_[worker - kFirstListenerWorker];
+  if (worker >= hash_workers_) {
+    const Callback& callback = listener_[worker - hash_workers_];
     if (callback) callback(bytes, chunk.ends_split_file);
+  } else if (worker == kSplitFileWorker) {
+    split_file_hash_.add(bytes);
+    if (chunk.ends_split_file) return split_file_hash_.finish();
+  } else {
+    if (chunk.stream == Stream::kSplitFileAndWhole) whole_hash_.add(bytes);
+    if (chunk.ends_whole) return whole_hash_.finish();
   }
   return std::nullopt;
 }

@@ -46,7 +46,8 @@ class HashFeed {
   using Listener = std::vector<Callback>;
 
   // Without HASH the bytes only reach the listener, and every digest is
-  // all zeros (a split with recovery data but no checksum file).
+  // all zeros, given at once (a split with recovery data but no checksum
+  // file).
   explicit HashFeed(Listener listener = {}, bool hash = true);
   ~HashFeed();
   HashFeed(const HashFeed&) = delete;
@@ -83,8 +84,8 @@ class HashFeed {
   };
 
   // The threads: each takes every chunk in the order they were filled. The
-  // two hashes' come first, then one per listener.
-  enum Worker : std::size_t { kSplitFileWorker, kWholeWorker, kFirstListenerWorker };
+  // two hashes' come first (when hashing), then one per listener.
+  enum Worker : std::size_t { kSplitFileWorker, kWholeWorker, kHashWorkers };
 
   void submit_current();
   void take_free_chunk();
@@ -111,6 +112,7 @@ class HashFeed {
   formats::Sha256 whole_hash_;
   Listener listener_;
   bool hash_ = true;
+  std::size_t hash_workers_ = 0;  // kHashWorkers when hashing, else none
   std::vector<std::thread> threads_;
 };
 

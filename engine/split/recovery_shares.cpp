@@ -11,10 +11,10 @@ constexpr std::size_t kMostEncoderThreads = 8;
 
 }  // namespace
 
-std::size_t recovery_encoder_threads(unsigned hardware_threads, std::size_t recovery_slices) {
-  const std::size_t spare =
-      hardware_threads > kThreadsKeptBack ? hardware_threads - kThreadsKeptBack : 1;
-  return std::max<std::size_t>(1, std::min({spare, kMostEncoderThreads, recovery_slices}));
+RecoveryThreads recovery_threads(unsigned processors, std::size_t recovery_slices) {
+  if (processors <= 2) return {};
+  const std::size_t spare = processors > kThreadsKeptBack ? processors - kThreadsKeptBack : 1;
+  return {std::max<std::size_t>(1, std::min({spare, kMostEncoderThreads, recovery_slices})), true};
 }
 
 std::vector<RecoveryShare> share_recovery_slices(std::size_t recovery_slices, std::size_t threads) {

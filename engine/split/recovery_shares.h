@@ -14,11 +14,19 @@ struct RecoveryShare {
   std::size_t count = 0;
 };
 
-// How many encoder threads for RECOVERY_SLICES slices on a machine with
-// HARDWARE_THREADS (0 when unknown): the copy, the MD5s and the CRC-32s
-// keep a thread each, the rest encode, never more than 8 (the memory's
-// speed bounds them first) nor more than there are slices; at least one.
-std::size_t recovery_encoder_threads(unsigned hardware_threads, std::size_t recovery_slices);
+// The threads of a split's recovery data beside the copy's: the MD5s', the
+// CRC-32s' (or with the MD5s) and the encoder's.
+struct RecoveryThreads {
+  std::size_t encoders = 1;
+  bool crcs_apart = false;  // the CRC-32s on a thread of their own
+};
+
+// The threads for RECOVERY_SLICES slices on PROCESSORS processors: on one
+// or two, the layout of old (the CRC-32s with the MD5s, one encoder: more
+// threads only switch more); beyond, the copy, the MD5s and the CRC-32s
+// keep a processor each and the rest encode, never more than 8 (the
+// memory's speed bounds them first) nor more than there are slices.
+RecoveryThreads recovery_threads(unsigned processors, std::size_t recovery_slices);
 
 // RECOVERY_SLICES split into THREADS runs, in order, whose counts differ by
 // at most one; no run is empty.

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <span>
-#include <thread>
 
 namespace engine {
 
@@ -77,10 +76,12 @@ SplitRecovery::EncoderShare::EncoderShare(RecoveryShare run, std::uint64_t slice
 }
 
 SplitRecovery::SplitRecovery(Operation& op, const std::string& source_path,
-                             std::vector<PlannedSplitFile> files, std::int64_t recovery_slices)
+                             std::vector<PlannedSplitFile> files, std::int64_t recovery_slices,
+                             RecoveryThreads threads)
     : files_(std::move(files)),
       slice_size_(recovery_slice_size(files_)),
       recovery_slices_(static_cast<std::size_t>(recovery_slices)),
+      crcs_apart_(threads.crcs_apart),
       crcs_(slice_size_) {
   // The order the recovery data numbers the files in: by their ids, which
   // need each file's first 16 KiB.
@@ -114,9 +115,7 @@ SplitRecovery::SplitRecovery(Operation& op, const std::string& source_path,
         std::find(main.recoverable.begin(), main.recoverable.end(), id) - main.recoverable.begin();
     constants_.push_back(constants[static_cast<std::size_t>(rank)]);
   }
-  const std::size_t threads =
-      recovery_encoder_threads(std::thread::hardware_concurrency(), recovery_slices_);
-  for (const RecoveryShare run : share_recovery_slices(recovery_slices_, threads)) {
+  for (const RecoveryShare run : share_recovery_slices(recovery_slices_, threads.encoders)) {
     shares_.push_back(std::make_unique<EncoderShare>(run, slice_size_, set_id_));
     if (!files_.empty()) shares_.back()->encoder.begin_slice(constants_.front());
   }
@@ -125,11 +124,13 @@ SplitRecovery::SplitRecovery(Operation& op, const std::string& source_path,
 
 HashFeed::Listener SplitRecovery::listener() {
   HashFeed::Listener listener{[this](std::span<const std::byte> bytes, bool ends_split_file) {
-                                check(bytes, ends_split_file);
-                              },
-                              [this](std::span<const std::byte> bytes, bool ends_split_file) {
-                                add_crcs(bytes, ends_split_file);
-                              }};
+    check(bytes, ends_split_file);
+  }};
+  if (crcs_apart_) {
+    listener.push_back([this](std::span<const std::byte> bytes, bool ends_split_file) {
+      add_crcs(bytes, ends_split_file);
+    });
+  }
   for (const auto& share : shares_) {
     listener.push_back(
         [this, &share = *share](std::span<const std::byte> bytes, bool ends_split_file) {
@@ -146,7 +147,7 @@ HashFeed& SplitRecovery::feed() {
 
 void SplitRecovery::begin_file() {
   if (current_ >= files_.size()) return;
-  checksummer_.emplace(slice_size_, false);  // the CRC-32s have a thread of their own
+  checksummer_.emplace(slice_size_, !crcs_apart_);
 }
 
 void SplitRecovery::check(std::span<const std::byte> bytes, bool ends_split_file) {
@@ -205,7 +206,7 @@ void SplitRecovery::hash_final(EncoderShare& share, std::uint64_t up_to) {
 bool SplitRecovery::followed_plan(std::int64_t written_files) const {
   const std::size_t planned = files_.size();
   if (!matches_plan_ || written_files != static_cast<std::int64_t>(planned) ||
-      current_ != planned || !crc_cursor_.fits || crc_cursor_.file != planned)
+      current_ != planned || (crcs_apart_ && (!crc_cursor_.fits || crc_cursor_.file != planned)))
     return false;
   return std::all_of(shares_.begin(), shares_.end(), [&](const auto& share) {
     return share->cursor.fits && share->cursor.file == planned && share->hashed == slice_size_;
@@ -223,7 +224,7 @@ void SplitRecovery::write(Operation& op, const std::string& destination, const s
     op.log("Recovery data not written: the split files differ from the plan.");
     return;
   }
-  for (std::size_t i = 0; i < checksums_.size(); ++i) {
+  for (std::size_t i = 0; crcs_apart_ && i < checksums_.size(); ++i) {
     for (std::size_t k = 0; k < checksums_[i].slices.size(); ++k)
       checksums_[i].slices[k].crc32 = slice_crcs_[i].at(k);
   }

@@ -57,8 +57,9 @@ std::string recovery_volume_path(const std::string& destination, const std::stri
 class SplitRecovery {
  public:
   // Reads the first 16 KiB of each planned split file from SOURCE_PATH.
+  // The files written are the same whatever THREADS.
   SplitRecovery(Operation& op, const std::string& source_path, std::vector<PlannedSplitFile> files,
-                std::int64_t recovery_slices);
+                std::int64_t recovery_slices, RecoveryThreads threads);
 
   // The listener a hash feed hands the copy's bytes to: the MD5s, the
   // CRC-32s and each encoder share on a thread of its own.
@@ -109,6 +110,7 @@ class SplitRecovery {
   std::uint64_t slice_size_;
   formats::Md5Digest set_id_{};  // of the planned files
   std::size_t recovery_slices_;
+  bool crcs_apart_;  // the CRC-32s on a thread of their own, else with the MD5s
   // Each used by its own encoder thread until the copy ends.
   std::vector<std::unique_ptr<EncoderShare>> shares_;
   // Used by the feed's CRC-32 thread until the copy ends.
