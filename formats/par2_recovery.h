@@ -67,7 +67,8 @@ class FileChecksummer {
 };
 
 // Builds recovery slices (one per exponent) from input slices fed one after
-// another. Memory: the recovery slices and a fixed 64 KiB.
+// another. Memory: the recovery slices and a fixed 64 KiB. Encoders of
+// disjoint EXPONENTS may run on threads of their own, fed the same input.
 class RecoveryEncoder {
  public:
   // START: what the recovery slices hold before the first input slice (one

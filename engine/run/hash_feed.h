@@ -1,6 +1,6 @@
 #pragma once
-// Hashes the bytes of a split or a join beside the copy, on two threads of
-// its own. The copy reads each block straight into memory the feed hands out
+// Hashes the bytes of a split or a join beside the copy, on threads of its
+// own. The copy reads each block straight into memory the feed hands out
 // and writes it to its file from there; the threads hash those bytes
 // afterwards, so no byte is read twice or copied for the hash. Two hashes run
 // at once, each on its thread and both fed the same chunks: one for the
