@@ -5,13 +5,13 @@
 
 namespace engine {
 
-HashFeed::HashFeed(Listener listener, bool hash)
-    : chunks_(kChunkCount),
+HashFeed::HashFeed(Listener listener, bool hash, std::size_t chunk_count)
+    : chunks_(chunk_count),
       queued_((hash ? std::size_t{kHashWorkers} : 0) + listener.size()),
       listener_(std::move(listener)),
       hash_(hash),
       hash_workers_(hash ? std::size_t{kHashWorkers} : 0) {
-  for (std::size_t i = 0; i < kChunkCount; ++i) {
+  for (std::size_t i = 0; i < chunks_.size(); ++i) {
     chunks_[i].bytes = std::make_unique<std::byte[]>(kChunkSize);
     free_.push_back(static_cast<int>(i));
   }

@@ -48,7 +48,10 @@ class HashFeed {
   // Without HASH the bytes only reach the listener, and every digest is
   // all zeros, given at once (a split with recovery data but no checksum
   // file).
-  explicit HashFeed(Listener listener = {}, bool hash = true);
+  // CHUNK_COUNT: more chunks let listeners that take turns (one split file
+  // each) work side by side.
+  explicit HashFeed(Listener listener = {}, bool hash = true,
+                    std::size_t chunk_count = kChunkCount);
   ~HashFeed();
   HashFeed(const HashFeed&) = delete;
   HashFeed& operator=(const HashFeed&) = delete;

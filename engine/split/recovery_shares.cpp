@@ -8,13 +8,15 @@ namespace {
 
 constexpr std::size_t kThreadsKeptBack = 3;  // the copy, the MD5s, the CRC-32s
 constexpr std::size_t kMostEncoderThreads = 8;
+constexpr unsigned kProcessorsForTwoMd5s = 8;
 
 }  // namespace
 
 RecoveryThreads recovery_threads(unsigned processors, std::size_t recovery_slices) {
   if (processors <= 2) return {};
   const std::size_t spare = processors > kThreadsKeptBack ? processors - kThreadsKeptBack : 1;
-  return {std::max<std::size_t>(1, std::min({spare, kMostEncoderThreads, recovery_slices})), true};
+  return {std::max<std::size_t>(1, std::min({spare, kMostEncoderThreads, recovery_slices})), true,
+          processors >= kProcessorsForTwoMd5s ? std::size_t{2} : std::size_t{1}};
 }
 
 std::vector<RecoveryShare> share_recovery_slices(std::size_t recovery_slices, std::size_t threads) {

@@ -194,7 +194,7 @@ class SplitRun {
       recovery_.emplace(op_, source_path_, planned_files(), recovery_slices_,
                         recovery_threads(platform::usable_processors(),
                                          static_cast<std::size_t>(recovery_slices_)));
-      if (checksums_) checksums_.emplace(recovery_->listener());
+      if (checksums_) checksums_.emplace(recovery_->listener(), recovery_->feed_chunks());
     }
     for (std::int64_t piece = 1; piece <= planned_; ++piece) {
       if (piece > 1 && running_total_ >= source_size_) break;  // no empty last split file

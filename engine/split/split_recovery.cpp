@@ -119,13 +119,26 @@ SplitRecovery::SplitRecovery(Operation& op, const std::string& source_path,
     shares_.push_back(std::make_unique<EncoderShare>(run, slice_size_, set_id_));
     if (!files_.empty()) shares_.back()->encoder.begin_slice(constants_.front());
   }
-  begin_file();
+  descriptions_.resize(files_.size());
+  checksums_.resize(files_.size());
+  for (std::size_t own = 0; own < std::max<std::size_t>(1, threads.md5s); ++own) {
+    md5s_.push_back(std::make_unique<Md5Turns>());
+    md5s_.back()->own = own;
+  }
+}
+
+std::size_t SplitRecovery::feed_chunks() const {
+  return HashFeed::kChunkCount * md5s_.size();
 }
 
 HashFeed::Listener SplitRecovery::listener() {
-  HashFeed::Listener listener{[this](std::span<const std::byte> bytes, bool ends_split_file) {
-    check(bytes, ends_split_file);
-  }};
+  HashFeed::Listener listener;
+  for (const auto& turns : md5s_) {
+    listener.push_back(
+        [this, &turns = *turns](std::span<const std::byte> bytes, bool ends_split_file) {
+          check(turns, bytes, ends_split_file);
+        });
+  }
   if (crcs_apart_) {
     listener.push_back([this](std::span<const std::byte> bytes, bool ends_split_file) {
       add_crcs(bytes, ends_split_file);
@@ -141,33 +154,31 @@ HashFeed::Listener SplitRecovery::listener() {
 }
 
 HashFeed& SplitRecovery::feed() {
-  if (!own_feed_) own_feed_ = std::make_unique<HashFeed>(listener(), false);
+  if (!own_feed_) own_feed_ = std::make_unique<HashFeed>(listener(), false, feed_chunks());
   return *own_feed_;
 }
 
-void SplitRecovery::begin_file() {
-  if (current_ >= files_.size()) return;
-  checksummer_.emplace(slice_size_, !crcs_apart_);
-}
-
-void SplitRecovery::check(std::span<const std::byte> bytes, bool ends_split_file) {
-  if (current_ >= files_.size() || !matches_plan_) return;
-  if (checksummer_->length() + bytes.size() > static_cast<std::uint64_t>(files_[current_].length)) {
-    matches_plan_ = false;
-    return;
+void SplitRecovery::check(Md5Turns& turns, std::span<const std::byte> bytes, bool ends_split_file) {
+  if (!turns.matches || !turns.cursor.take(files_, bytes.size())) return;
+  const std::size_t file = turns.cursor.file;
+  const bool own = file % md5s_.size() == turns.own;
+  if (own) {
+    if (!turns.checksummer) turns.checksummer.emplace(slice_size_, !crcs_apart_);
+    turns.checksummer->add(bytes);
   }
-  checksummer_->add(bytes);
   if (!ends_split_file) return;
-  auto [description, checksums] = checksummer_->finish(files_[current_].name);
-  if (description.length != static_cast<std::uint64_t>(files_[current_].length) ||
-      description.md5_16k != planned_16k_[current_]) {
-    matches_plan_ = false;
+  turns.cursor.next_file();
+  if (!own) return;
+  auto [description, checksums] = turns.checksummer->finish(files_[file].name);
+  turns.checksummer.reset();
+  if (description.length != static_cast<std::uint64_t>(files_[file].length) ||
+      description.md5_16k != planned_16k_[file]) {
+    turns.matches = false;
     return;
   }
-  descriptions_.push_back(std::move(description));
-  checksums_.push_back(std::move(checksums));
-  ++current_;
-  begin_file();
+  descriptions_[file] = std::move(description);
+  checksums_[file] = std::move(checksums);
+  ++turns.described;
 }
 
 void SplitRecovery::add_crcs(std::span<const std::byte> bytes, bool ends_split_file) {
@@ -205,9 +216,15 @@ void SplitRecovery::hash_final(EncoderShare& share, std::uint64_t up_to) {
 
 bool SplitRecovery::followed_plan(std::int64_t written_files) const {
   const std::size_t planned = files_.size();
-  if (!matches_plan_ || written_files != static_cast<std::int64_t>(planned) ||
-      current_ != planned || (crcs_apart_ && (!crc_cursor_.fits || crc_cursor_.file != planned)))
+  if (written_files != static_cast<std::int64_t>(planned) ||
+      (crcs_apart_ && (!crc_cursor_.fits || crc_cursor_.file != planned)))
     return false;
+  std::size_t described = 0;
+  for (const auto& turns : md5s_) {
+    if (!turns->matches || !turns->cursor.fits || turns->cursor.file != planned) return false;
+    described += turns->described;
+  }
+  if (described != planned) return false;
   return std::all_of(shares_.begin(), shares_.end(), [&](const auto& share) {
     return share->cursor.fits && share->cursor.file == planned && share->hashed == slice_size_;
   });

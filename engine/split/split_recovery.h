@@ -64,6 +64,8 @@ class SplitRecovery {
   // The listener a hash feed hands the copy's bytes to: the MD5s, the
   // CRC-32s and each encoder share on a thread of its own.
   HashFeed::Listener listener();
+  // The chunks that feed needs: more when MD5 threads take turns.
+  std::size_t feed_chunks() const;
   // The feed of a split without a checksum file.
   HashFeed& feed();
 
@@ -96,12 +98,20 @@ class SplitRecovery {
     PlanCursor cursor;
   };
 
-  void check(std::span<const std::byte> bytes, bool ends_split_file);
+  // One MD5 thread: the split files whose number modulo the threads is its own.
+  struct Md5Turns {
+    std::size_t own = 0;
+    PlanCursor cursor;
+    std::optional<formats::par2::FileChecksummer> checksummer;  // of its current file
+    std::size_t described = 0;
+    bool matches = true;  // each of its files as planned
+  };
+
+  void check(Md5Turns& turns, std::span<const std::byte> bytes, bool ends_split_file);
   void add_crcs(std::span<const std::byte> bytes, bool ends_split_file);
   void encode(EncoderShare& share, std::span<const std::byte> bytes, bool ends_split_file);
   // Hands the heads the recovery slices' bytes up to UP_TO, final by now.
   static void hash_final(EncoderShare& share, std::uint64_t up_to);
-  void begin_file();
   bool followed_plan(std::int64_t written_files) const;
 
   std::vector<PlannedSplitFile> files_;
@@ -117,12 +127,11 @@ class SplitRecovery {
   formats::par2::SliceCrcs crcs_;
   PlanCursor crc_cursor_;
   std::vector<std::vector<std::uint32_t>> slice_crcs_;  // of each file, in split order
-  // Used by the feed's MD5 thread until the copy ends.
-  std::optional<formats::par2::FileChecksummer> checksummer_;
-  std::size_t current_ = 0;
-  std::vector<formats::par2::FileDescription> descriptions_;
+  // Each used by its own MD5 thread until the copy ends; each file's slot
+  // filled by one of them.
+  std::vector<std::unique_ptr<Md5Turns>> md5s_;
+  std::vector<formats::par2::FileDescription> descriptions_;  // in split order
   std::vector<formats::par2::FileSliceChecksums> checksums_;
-  bool matches_plan_ = true;
   std::unique_ptr<HashFeed> own_feed_;
 };
 

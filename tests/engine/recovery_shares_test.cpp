@@ -35,17 +35,26 @@ TEST(RecoveryShares, ThreadsFollowTheProcessors) {
     std::size_t slices;
     std::size_t encoders;
     bool crcs_apart;
+    std::size_t md5s;
   } cases[] = {
-      {1, 19, 1, false},  // one or two: the CRC-32s with the MD5s, one encoder
-      {2, 19, 1, false}, {3, 19, 1, true},  {4, 19, 1, true},
-      {6, 19, 3, true},  {15, 19, 8, true},  // no more than 8
-      {15, 2, 2, true},                      // nor than there are slices
-      {64, 1, 1, true},
+      // clang-format off
+      {1, 19, 1, false, 1},  // one or two: the CRC-32s with the MD5s, one encoder
+      {2, 19, 1, false, 1},
+      {3, 19, 1, true, 1},
+      {4, 19, 1, true, 1},
+      {6, 19, 3, true, 1},
+      {7, 19, 4, true, 1},
+      {8, 19, 5, true, 2},   // two MD5 threads from 8 on
+      {15, 19, 8, true, 2},  // no more than 8 encoders
+      {15, 2, 2, true, 2},   // nor than there are slices
+      {64, 1, 1, true, 2},
+      // clang-format on
   };
   for (const auto& c : cases) {
     const engine::RecoveryThreads threads = engine::recovery_threads(c.processors, c.slices);
     EXPECT_EQ(threads.encoders, c.encoders) << c.processors << " processors, " << c.slices;
     EXPECT_EQ(threads.crcs_apart, c.crcs_apart) << c.processors << " processors, " << c.slices;
+    EXPECT_EQ(threads.md5s, c.md5s) << c.processors << " processors, " << c.slices;
   }
 }
 

@@ -1,7 +1,8 @@
 // The split's recovery files are the same bytes however the work is shared
 // out among threads: one encoder with the CRC-32s beside the MD5s (the
 // layout of one or two processors) against several encoders, each with its
-// own run of recovery slices, and the CRC-32s on a thread of their own.
+// own run of recovery slices, the CRC-32s on a thread of their own, and MD5
+// threads taking turns at the split files.
 
 #include "engine/split/split_recovery.h"
 
@@ -68,16 +69,17 @@ TEST_F(SplitRecoveryThreads, FilesAreTheSameWhateverTheThreads) {
       {{90000, 90007, 90007}, 3},
   };
   for (const auto& c : cases) {
-    const auto expected = recovery_files(c.lengths, c.slices, {1, false});
+    const auto expected = recovery_files(c.lengths, c.slices, {1, false, 1});
     // Written at all: the index and at least one volume.
     ASSERT_EQ(expected.count("data.par2"), 1u) << c.slices << " slices";
     ASSERT_GE(expected.size(), 2u) << c.slices << " slices";
     for (const engine::RecoveryThreads threads :
-         {engine::RecoveryThreads{1, true}, engine::RecoveryThreads{2, true},
-          engine::RecoveryThreads{3, false}, engine::RecoveryThreads{8, true}}) {
+         {engine::RecoveryThreads{1, true, 1}, engine::RecoveryThreads{2, true, 2},
+          engine::RecoveryThreads{3, false, 3}, engine::RecoveryThreads{8, true, 1},
+          engine::RecoveryThreads{1, false, 2}}) {
       EXPECT_EQ(recovery_files(c.lengths, c.slices, threads), expected)
           << c.slices << " slices on " << threads.encoders << " encoders, CRC-32s apart "
-          << threads.crcs_apart;
+          << threads.crcs_apart << ", " << threads.md5s << " MD5 threads";
     }
   }
 }
