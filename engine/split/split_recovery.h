@@ -9,12 +9,13 @@
 // so the loss of any split file costs exactly one slice and N recovery
 // slices rebuild any N lost split files. The slices are computed from the
 // bytes as the copy moves them, on threads of the hash feed's: the MD5s on
-// one, the CRC-32s on another, and the recovery slices shared out among the
-// rest (recovery_shares.h), each of which also takes its recovery slices'
-// packet MD5s as the last split file makes them final. The order the
-// recovery data numbers the files in depends on their first 16 KiB, which
-// are read from the source before the copy starts. Memory: the recovery
-// slices (their count times the slice size) and 64 KiB per encoder thread.
+// one (or two taking turns, a split file each), the CRC-32s on another, and
+// the recovery slices shared out among the rest (recovery_shares.h), each of
+// which also takes its recovery slices' packet MD5s as the last split file
+// makes them final. The order the recovery data numbers the files in
+// depends on their first 16 KiB, which are read from the source before the
+// copy starts. Memory: the recovery slices (their count times the slice
+// size), 64 KiB per encoder thread and the feed's chunks (feed_chunks()).
 
 #include "engine/run/hash_feed.h"
 #include "engine/run/operation.h"
