@@ -57,4 +57,19 @@ std::uint32_t crc32_of(std::span<const std::byte> bytes, std::uint32_t previous)
   return static_cast<std::uint32_t>(crc);
 }
 
+std::uint32_t crc32_of_zeros(std::uint64_t count, std::uint32_t previous) {
+  // CRC(A B) follows from CRC(A), CRC(B) and B's length, so the CRC of
+  // COUNT zeros is built from runs of 1, 2, 4, ... zeros.
+  const Bytef zero = 0;
+  uLong zeros = 0;
+  uLong run = crc32(0, &zero, 1);
+  z_off_t run_length = 1;
+  for (std::uint64_t left = count; left > 0; left >>= 1) {
+    if (left & 1) zeros = crc32_combine(zeros, run, run_length);
+    if (left > 1) run = crc32_combine(run, run, run_length);
+    run_length *= 2;
+  }
+  return static_cast<std::uint32_t>(crc32_combine(previous, zeros, static_cast<z_off_t>(count)));
+}
+
 }  // namespace formats

@@ -33,5 +33,7 @@ Md5Digest md5_of(std::span<const std::byte> bytes);
 
 // CRC-32 as zip and PNG use it; PREVIOUS continues an earlier run.
 std::uint32_t crc32_of(std::span<const std::byte> bytes, std::uint32_t previous = 0);
+// crc32_of COUNT zero bytes, without going through them.
+std::uint32_t crc32_of_zeros(std::uint64_t count, std::uint32_t previous = 0);
 
 }  // namespace formats

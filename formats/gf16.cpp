@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <stdexcept>
+#include <vector>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -176,23 +178,81 @@ __attribute__((target("ssse3"))) std::size_t ssse3_words(std::byte* dest, const 
   return done;
 }
 
-enum class Kernel { kPortable, kSsse3, kAvx2 };
+// Multiplying by FACTOR is linear over the bits: the 8x8 bit matrix taking
+// the word's byte IN (0 low, 1 high) to the product's byte OUT, laid out as
+// the affine instruction reads it (output bit i's row in byte 7 - i).
+std::uint64_t bit_matrix(Word factor, unsigned in, unsigned out) {
+  std::uint64_t matrix = 0;
+  for (unsigned j = 0; j < 8; ++j) {
+    const Word product = multiply(factor, static_cast<Word>(1u << (j + 8 * in)));
+    const unsigned byte = (product >> (8 * out)) & 0xFFu;
+    for (unsigned i = 0; i < 8; ++i)
+      if ((byte >> i) & 1u) matrix |= std::uint64_t{1} << (8 * (7 - i) + j);
+  }
+  return matrix;
+}
 
-Kernel kernel() {
-  static const Kernel chosen = [] {
+// 32 words (64 bytes) per step: within each 128-bit lane the low bytes are
+// gathered into one half and the high bytes into the other, so that one
+// affine step maps each half to its own share of the product, and a second
+// one, on the halves swapped, adds the other byte's share.
+__attribute__((target("avx512f,avx512bw,gfni"))) std::size_t gfni_words(std::byte* dest,
+                                                                        const std::byte* source,
+                                                                        std::size_t bytes,
+                                                                        Word factor, bool add) {
+  const auto matrix = [factor](unsigned in, unsigned out) {
+    return static_cast<long long>(bit_matrix(factor, in, out));
+  };
+  const long long ll = matrix(0, 0), hh = matrix(1, 1), lh = matrix(1, 0), hl = matrix(0, 1);
+  const __m512i same = _mm512_set_epi64(hh, ll, hh, ll, hh, ll, hh, ll);
+  const __m512i cross = _mm512_set_epi64(hl, lh, hl, lh, hl, lh, hl, lh);
+  // Byte orders within each lane, as its two quadwords (the high one first).
+  const __m512i low_first = _mm512_set_epi64(
+      0x0F0D0B0907050301, 0x0E0C0A0806040200, 0x0F0D0B0907050301, 0x0E0C0A0806040200,
+      0x0F0D0B0907050301, 0x0E0C0A0806040200, 0x0F0D0B0907050301, 0x0E0C0A0806040200);
+  const __m512i high_first = _mm512_alignr_epi8(low_first, low_first, 8);
+  const __m512i together = _mm512_set_epi64(
+      0x0F070E060D050C04, 0x0B030A0209010800, 0x0F070E060D050C04, 0x0B030A0209010800,
+      0x0F070E060D050C04, 0x0B030A0209010800, 0x0F070E060D050C04, 0x0B030A0209010800);
+  std::size_t done = 0;
+  for (; done + 64 <= bytes; done += 64) {
+    const __m512i words = _mm512_loadu_si512(source + done);
+    const __m512i halves = _mm512_shuffle_epi8(words, low_first);
+    const __m512i swapped = _mm512_shuffle_epi8(words, high_first);
+    __m512i product =
+        _mm512_shuffle_epi8(_mm512_xor_si512(_mm512_gf2p8affine_epi64_epi8(halves, same, 0),
+                                             _mm512_gf2p8affine_epi64_epi8(swapped, cross, 0)),
+                            together);
+    if (add) product = _mm512_xor_si512(product, _mm512_loadu_si512(dest + done));
+    _mm512_storeu_si512(dest + done, product);
+  }
+  return done;
+}
+
+enum class Kernel { kPortable, kSsse3, kAvx2, kGfni };
+
+// The kernels this processor runs, the fastest first.
+const std::vector<Kernel>& kernels() {
+  static const std::vector<Kernel> usable = [] {
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2")) return Kernel::kAvx2;
-    if (__builtin_cpu_supports("ssse3")) return Kernel::kSsse3;
-    return Kernel::kPortable;
+    std::vector<Kernel> found;
+    if (__builtin_cpu_supports("gfni") && __builtin_cpu_supports("avx512bw") &&
+        __builtin_cpu_supports("avx512f"))
+      found.push_back(Kernel::kGfni);
+    if (__builtin_cpu_supports("avx2")) found.push_back(Kernel::kAvx2);
+    if (__builtin_cpu_supports("ssse3")) found.push_back(Kernel::kSsse3);
+    found.push_back(Kernel::kPortable);
+    return found;
   }();
-  return chosen;
+  return usable;
 }
 
 #else
 
 enum class Kernel { kPortable };
-Kernel kernel() {
-  return Kernel::kPortable;
+const std::vector<Kernel>& kernels() {
+  static const std::vector<Kernel> usable{Kernel::kPortable};
+  return usable;
 }
 
 #endif
@@ -230,8 +290,24 @@ void multiply_add_portable(std::span<std::byte> dest, std::span<const std::byte>
 
 namespace {
 
-void multiply_words(std::span<std::byte> dest, std::span<const std::byte> source, Word factor,
-                    bool add) {
+std::string_view name_of(Kernel kernel) {
+  switch (kernel) {
+#ifdef PARVIX_GF16_X86
+    case Kernel::kGfni:
+      return "gfni";
+    case Kernel::kAvx2:
+      return "avx2";
+    case Kernel::kSsse3:
+      return "ssse3";
+#endif
+    case Kernel::kPortable:
+      break;
+  }
+  return "portable";
+}
+
+void multiply_words(Kernel kernel, std::span<std::byte> dest, std::span<const std::byte> source,
+                    Word factor, bool add) {
   const std::size_t bytes = std::min(dest.size(), source.size());
   if (factor == 0) {
     if (!add && bytes > 0) std::memset(dest.data(), 0, bytes);  // an empty span may hold null
@@ -239,7 +315,10 @@ void multiply_words(std::span<std::byte> dest, std::span<const std::byte> source
   }
   std::size_t done = 0;
 #ifdef PARVIX_GF16_X86
-  switch (kernel()) {
+  switch (kernel) {
+    case Kernel::kGfni:
+      done = gfni_words(dest.data(), source.data(), bytes, factor, add);
+      break;
     case Kernel::kAvx2:
       done = avx2_words(dest.data(), source.data(), bytes, factor, add);
       break;
@@ -257,25 +336,29 @@ void multiply_words(std::span<std::byte> dest, std::span<const std::byte> source
 }  // namespace
 
 void multiply_add(std::span<std::byte> dest, std::span<const std::byte> source, Word factor) {
-  multiply_words(dest, source, factor, true);
+  multiply_words(kernels().front(), dest, source, factor, true);
 }
 
 void multiply_into(std::span<std::byte> dest, std::span<const std::byte> source, Word factor) {
-  multiply_words(dest, source, factor, false);
+  multiply_words(kernels().front(), dest, source, factor, false);
 }
 
 std::string_view kernel_name() {
-  switch (kernel()) {
-#ifdef PARVIX_GF16_X86
-    case Kernel::kAvx2:
-      return "avx2";
-    case Kernel::kSsse3:
-      return "ssse3";
-#endif
-    case Kernel::kPortable:
-      break;
+  return name_of(kernels().front());
+}
+
+std::vector<std::string_view> kernel_names() {
+  std::vector<std::string_view> names;
+  for (const Kernel kernel : kernels()) names.push_back(name_of(kernel));
+  return names;
+}
+
+void multiply_with(std::string_view kernel, std::span<std::byte> dest,
+                   std::span<const std::byte> source, Word factor, bool add) {
+  for (const Kernel usable : kernels()) {
+    if (name_of(usable) == kernel) return multiply_words(usable, dest, source, factor, add);
   }
-  return "portable";
+  throw std::invalid_argument("no such kernel on this processor");
 }
 
 }  // namespace formats::gf16

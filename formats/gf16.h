@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace formats::gf16 {
 
@@ -32,7 +33,14 @@ void multiply_into(std::span<std::byte> dest, std::span<const std::byte> source,
 // multiply_add without vector instructions (for the tests and machines without them).
 void multiply_add_portable(std::span<std::byte> dest, std::span<const std::byte> source,
                            Word factor);
-// Which kernel multiply_add uses on this processor: "avx2", "ssse3" or "portable".
+// Which kernel multiply_add uses on this processor: "gfni" (AVX-512 with
+// the Galois field instructions), "avx2", "ssse3" or "portable".
 std::string_view kernel_name();
+// Every kernel this processor runs, kernel_name() first and "portable" last.
+std::vector<std::string_view> kernel_names();
+// multiply_add (with ADD) or multiply_into through KERNEL, one of
+// kernel_names(), so that each can be checked on a processor that has it.
+void multiply_with(std::string_view kernel, std::span<std::byte> dest,
+                   std::span<const std::byte> source, Word factor, bool add);
 
 }  // namespace formats::gf16

@@ -59,23 +59,44 @@ Md5Digest get_digest(const std::byte* at) {
   return d;
 }
 
-// Header and body; the packet's MD5 covers the set id, the type, the body
-// and any bytes that follow in the file (TAIL, for a recovery slice).
-std::vector<std::byte> packet(const Md5Digest& set_id, std::string_view type,
-                              const std::vector<std::byte>& body,
-                              std::span<const std::byte> tail = {}) {
+// Header and body, the packet's MD5 left out; TAIL_SIZE bytes follow them
+// in the file (a recovery slice's data).
+std::vector<std::byte> unsealed_packet(const Md5Digest& set_id, std::string_view type,
+                                       const std::vector<std::byte>& body,
+                                       std::uint64_t tail_size) {
   std::vector<std::byte> bytes(kHeaderSize + body.size());
   if (!body.empty()) std::memcpy(bytes.data() + kHeaderSize, body.data(), body.size());
   std::memcpy(bytes.data(), kMagic.data(), 8);
-  put_u64(bytes.data() + 8, kHeaderSize + body.size() + tail.size());
+  put_u64(bytes.data() + 8, kHeaderSize + body.size() + tail_size);
   std::memcpy(bytes.data() + 32, set_id.data(), 16);
   std::memcpy(bytes.data() + 48, type.data(), 16);
+  return bytes;
+}
+
+// The packet's MD5 covers the set id, the type, the body and the tail.
+Md5 md5_of_head(const std::vector<std::byte>& bytes) {
   Md5 md5;
   md5.add(std::span(bytes).subspan(32));
-  md5.add(tail);
+  return md5;
+}
+
+void seal(std::vector<std::byte>& bytes, Md5& md5) {
   const Md5Digest digest = md5.finish();
   std::memcpy(bytes.data() + 16, digest.data(), 16);
+}
+
+std::vector<std::byte> packet(const Md5Digest& set_id, std::string_view type,
+                              const std::vector<std::byte>& body) {
+  std::vector<std::byte> bytes = unsealed_packet(set_id, type, body, 0);
+  Md5 md5 = md5_of_head(bytes);
+  seal(bytes, md5);
   return bytes;
+}
+
+std::vector<std::byte> recovery_slice_body(std::uint32_t exponent) {
+  Body body;
+  body.u32(exponent);
+  return body.bytes();
 }
 
 std::vector<std::byte> main_body(const MainPacket& main) {
@@ -207,11 +228,21 @@ std::vector<std::byte> creator_packet(const Md5Digest& set_id, std::string_view 
   return packet(set_id, kCreatorType, body.bytes());
 }
 
+RecoverySliceHead::RecoverySliceHead(const Md5Digest& set_id, std::uint32_t exponent,
+                                     std::uint64_t slice_size)
+    : head_(unsealed_packet(set_id, kRecoverySliceType, recovery_slice_body(exponent), slice_size)),
+      md5_(md5_of_head(head_)) {}
+
+std::vector<std::byte> RecoverySliceHead::finish() {
+  seal(head_, md5_);
+  return head_;
+}
+
 std::vector<std::byte> recovery_slice_head(const Md5Digest& set_id, std::uint32_t exponent,
                                            std::span<const std::byte> data) {
-  Body body;
-  body.u32(exponent);
-  return packet(set_id, kRecoverySliceType, body.bytes(), data);
+  RecoverySliceHead head(set_id, exponent, data.size());
+  head.add(data);
+  return head.finish();
 }
 
 const FileDescription* Contents::file(const Md5Digest& id) const {

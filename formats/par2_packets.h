@@ -67,6 +67,20 @@ std::vector<std::byte> file_description_packet(const Md5Digest& set_id,
 std::vector<std::byte> slice_checksum_packet(const Md5Digest& set_id,
                                              const FileSliceChecksums& checksums);
 std::vector<std::byte> creator_packet(const Md5Digest& set_id, std::string_view creator);
+// The head of a recovery slice packet whose data (slice-size bytes) follows
+// it, its MD5 taken over the data piece by piece, as each piece is final.
+class RecoverySliceHead {
+ public:
+  RecoverySliceHead(const Md5Digest& set_id, std::uint32_t exponent, std::uint64_t slice_size);
+  // The data's next bytes.
+  void add(std::span<const std::byte> data) { md5_.add(data); }
+  // The head, once the slice size's bytes were added.
+  std::vector<std::byte> finish();
+
+ private:
+  std::vector<std::byte> head_;
+  Md5 md5_;
+};
 // The head of a recovery slice packet whose data (slice-size bytes) follows it.
 std::vector<std::byte> recovery_slice_head(const Md5Digest& set_id, std::uint32_t exponent,
                                            std::span<const std::byte> data);

@@ -14,12 +14,11 @@ namespace {
 constexpr std::size_t kStageSize = std::size_t{64} << 10;
 constexpr std::uint64_t k16k = 16384;
 
-void add_zeros(Md5& md5, std::uint32_t& crc, std::uint64_t count) {
+void add_zeros(Md5& md5, std::uint64_t count) {
   static const std::array<std::byte, 4096> zeros{};
   while (count > 0) {
     const auto part = static_cast<std::size_t>(std::min<std::uint64_t>(count, zeros.size()));
     md5.add(std::span(zeros).first(part));
-    crc = crc32_of(std::span(zeros).first(part), crc);
     count -= part;
   }
 }
@@ -35,7 +34,34 @@ std::vector<gf16::Word> input_slice_constants(std::size_t count) {
   return constants;
 }
 
-FileChecksummer::FileChecksummer(std::uint64_t slice_size) : slice_size_(slice_size) {}
+void SliceCrcs::add(std::span<const std::byte> bytes) {
+  while (!bytes.empty()) {
+    const auto part = bytes.first(
+        static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), slice_size_ - in_slice_)));
+    crc_ = crc32_of(part, crc_);
+    in_slice_ += part.size();
+    bytes = bytes.subspan(part.size());
+    if (in_slice_ == slice_size_) {
+      crcs_.push_back(crc_);
+      crc_ = 0;
+      in_slice_ = 0;
+    }
+  }
+}
+
+std::vector<std::uint32_t> SliceCrcs::finish() {
+  if (in_slice_ > 0) crcs_.push_back(crc32_of_zeros(slice_size_ - in_slice_, crc_));
+  crc_ = 0;
+  in_slice_ = 0;
+  std::vector<std::uint32_t> crcs = std::move(crcs_);
+  crcs_.clear();
+  return crcs;
+}
+
+FileChecksummer::FileChecksummer(std::uint64_t slice_size, bool with_crc)
+    : slice_size_(slice_size) {
+  if (with_crc) crcs_.emplace(slice_size);
+}
 
 void FileChecksummer::add(std::span<const std::byte> bytes) {
   if (length_ < k16k) {
@@ -43,6 +69,7 @@ void FileChecksummer::add(std::span<const std::byte> bytes) {
         static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), k16k - length_))));
   }
   length_ += bytes.size();
+  if (crcs_) crcs_->add(bytes);
   while (!bytes.empty()) {
     const auto part = bytes.first(
         static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), slice_size_ - in_slice_)));
@@ -50,7 +77,6 @@ void FileChecksummer::add(std::span<const std::byte> bytes) {
     // The first slice's bytes are the file's first bytes: its MD5 goes on
     // from the file's (end_slice), so those bytes are hashed once.
     if (!slices_.empty()) slice_md5_.add(part);
-    slice_crc_ = crc32_of(part, slice_crc_);
     in_slice_ += part.size();
     bytes = bytes.subspan(part.size());
     if (in_slice_ == slice_size_) end_slice();
@@ -61,14 +87,17 @@ void FileChecksummer::end_slice() {
   // A slice's checksums cover it padded with zeros to the slice size.
   Md5 first_slice;
   Md5& md5 = slices_.empty() ? (first_slice = whole_.copy()) : slice_md5_;
-  add_zeros(md5, slice_crc_, slice_size_ - in_slice_);
-  slices_.push_back(SliceChecksum{md5.finish(), slice_crc_});
-  slice_crc_ = 0;
+  add_zeros(md5, slice_size_ - in_slice_);
+  slices_.push_back(SliceChecksum{md5.finish(), 0});
   in_slice_ = 0;
 }
 
 std::pair<FileDescription, FileSliceChecksums> FileChecksummer::finish(std::string_view name) {
   if (in_slice_ > 0) end_slice();
+  if (crcs_) {
+    const std::vector<std::uint32_t> crcs = crcs_->finish();
+    for (std::size_t i = 0; i < crcs.size(); ++i) slices_[i].crc32 = crcs[i];
+  }
   FileDescription file;
   file.md5 = whole_.finish();
   file.md5_16k = first_16k_.finish();

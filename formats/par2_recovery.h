@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -26,10 +27,27 @@ inline constexpr std::size_t kMaxInputSlices = 32768;
 // ... (the numbers not divisible by 3, 5, 17 or 257).
 std::vector<gf16::Word> input_slice_constants(std::size_t count);
 
-// One input file's checksums, from its bytes in order.
+// The CRC-32 of each slice of one input file (its last slice padded with
+// zeros), from its bytes in order.
+class SliceCrcs {
+ public:
+  explicit SliceCrcs(std::uint64_t slice_size) : slice_size_(slice_size) {}
+  void add(std::span<const std::byte> bytes);
+  // The file's slices' CRC-32s; the next add starts the next file.
+  std::vector<std::uint32_t> finish();
+
+ private:
+  std::uint64_t slice_size_;
+  std::uint64_t in_slice_ = 0;
+  std::uint32_t crc_ = 0;
+  std::vector<std::uint32_t> crcs_;
+};
+
+// One input file's checksums, from its bytes in order. Without WITH_CRC the
+// slices' CRC-32s are left 0, for a SliceCrcs of their own to fill in.
 class FileChecksummer {
  public:
-  explicit FileChecksummer(std::uint64_t slice_size);
+  explicit FileChecksummer(std::uint64_t slice_size, bool with_crc = true);
   void add(std::span<const std::byte> bytes);
   std::uint64_t length() const { return length_; }
   // The file's description under NAME and its slices' checksums.
@@ -44,12 +62,13 @@ class FileChecksummer {
   Md5 whole_;
   Md5 first_16k_;
   Md5 slice_md5_;  // from the second slice on
-  std::uint32_t slice_crc_ = 0;
+  std::optional<SliceCrcs> crcs_;
   std::vector<SliceChecksum> slices_;
 };
 
 // Builds recovery slices (one per exponent) from input slices fed one after
-// another. Memory: the recovery slices and a fixed 64 KiB.
+// another. Memory: the recovery slices and a fixed 64 KiB. Encoders of
+// disjoint EXPONENTS may run on threads of their own, fed the same input.
 class RecoveryEncoder {
  public:
   // START: what the recovery slices hold before the first input slice (one
@@ -68,6 +87,9 @@ class RecoveryEncoder {
   const std::vector<std::uint32_t>& exponents() const { return exponents_; }
   // A recovery slice, once an input slice has ended (or it was given a start).
   std::span<const std::byte> recovery_slice(std::size_t index) const;
+  // How many bytes from its start the current input slice has reached in the
+  // recovery slices: after the last input slice, the part that is final.
+  std::uint64_t multiplied() const { return stage_start_; }
 
  private:
   void flush();

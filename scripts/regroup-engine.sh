@@ -40,6 +40,7 @@ split_guards split
 split_source_check split
 split_checksums split
 split_recovery split
+recovery_shares split
 join join
 join_guards join
 join_checksums join

@@ -5,14 +5,18 @@
 
 namespace engine {
 
-HashFeed::HashFeed(Listener listener, bool hash)
-    : chunks_(kChunkCount), listener_(std::move(listener)), hash_(hash) {
-  for (std::size_t i = 0; i < kChunkCount; ++i) {
+HashFeed::HashFeed(Listener listener, bool hash, std::size_t chunk_count)
+    : chunks_(chunk_count),
+      queued_((hash ? std::size_t{kHashWorkers} : 0) + listener.size()),
+      listener_(std::move(listener)),
+      hash_(hash),
+      hash_workers_(hash ? std::size_t{kHashWorkers} : 0) {
+  for (std::size_t i = 0; i < chunks_.size(); ++i) {
     chunks_[i].bytes = std::make_unique<std::byte[]>(kChunkSize);
     free_.push_back(static_cast<int>(i));
   }
-  for (int worker = 0; worker < kWorkerCount; ++worker)
-    threads_[worker] = std::thread([this, worker] { hash_chunks(static_cast<Worker>(worker)); });
+  for (std::size_t worker = 0; worker < queued_.size(); ++worker)
+    threads_.emplace_back([this, worker] { hash_chunks(worker); });
 }
 
 HashFeed::~HashFeed() {
@@ -52,6 +56,10 @@ void HashFeed::close_split_file() {
   if (current_ < 0) take_free_chunk();
   chunks_[current_].ends_split_file = true;
   submit_current();
+  if (!hash_) {
+    std::lock_guard lock(mutex_);
+    split_file_digests_.emplace_back();
+  }
 }
 
 std::optional<formats::Sha256Digest> HashFeed::take_split_file_digest(bool wait) {
@@ -72,14 +80,18 @@ formats::Sha256Digest HashFeed::end_whole() {
   if (current_ < 0) take_free_chunk();
   chunks_[current_].ends_whole = true;
   submit_current();
-  return wait_for(whole_digests_);
+  const formats::Sha256Digest digest = hash_ ? wait_for(whole_digests_) : formats::Sha256Digest{};
+  std::unique_lock lock(mutex_);
+  work_done_.wait(lock, [this] { return free_.size() == chunks_.size(); });
+  return digest;
 }
 
 void HashFeed::submit_current() {
   {
     std::lock_guard lock(mutex_);
-    chunks_[current_].hashes_to_go = kWorkerCount;
+    chunks_[current_].hashes_to_go = queued_.size();
     for (std::deque<int>& queue : queued_) queue.push_back(current_);
+    if (queued_.empty()) free_.push_back(current_);  // nothing to hash, nobody listening
   }
   current_ = -1;
   work_ready_.notify_all();
@@ -104,7 +116,7 @@ formats::Sha256Digest HashFeed::wait_for(std::deque<formats::Sha256Digest>& resu
   return digest;
 }
 
-void HashFeed::hash_chunks(Worker worker) {
+void HashFeed::hash_chunks(std::size_t worker) {
   std::deque<int>& queue = queued_[worker];
   for (;;) {
     int index = -1;
@@ -126,17 +138,17 @@ void HashFeed::hash_chunks(Worker worker) {
   }
 }
 
-std::optional<formats::Sha256Digest> HashFeed::hash_chunk(Worker worker, const Chunk& chunk) {
+std::optional<formats::Sha256Digest> HashFeed::hash_chunk(std::size_t worker, const Chunk& chunk) {
   const std::span<const std::byte> bytes(chunk.bytes.get(), chunk.length);
-  if (worker == kSplitFileWorker) {
-    if (hash_) split_file_hash_.add(bytes);
-    if (listener_.on_split_file_thread)
-      listener_.on_split_file_thread(bytes, chunk.ends_split_file);
-    if (chunk.ends_split_file) return hash_ ? split_file_hash_.finish() : formats::Sha256Digest{};
+  if (worker >= hash_workers_) {
+    const Callback& callback = listener_[worker - hash_workers_];
+    if (callback) callback(bytes, chunk.ends_split_file);
+  } else if (worker == kSplitFileWorker) {
+    split_file_hash_.add(bytes);
+    if (chunk.ends_split_file) return split_file_hash_.finish();
   } else {
-    if (hash_ && chunk.stream == Stream::kSplitFileAndWhole) whole_hash_.add(bytes);
-    if (listener_.on_whole_thread) listener_.on_whole_thread(bytes, chunk.ends_split_file);
-    if (chunk.ends_whole) return hash_ ? whole_hash_.finish() : formats::Sha256Digest{};
+    if (chunk.stream == Stream::kSplitFileAndWhole) whole_hash_.add(bytes);
+    if (chunk.ends_whole) return whole_hash_.finish();
   }
   return std::nullopt;
 }

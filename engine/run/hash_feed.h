@@ -1,11 +1,12 @@
 #pragma once
-// Hashes the bytes of a split or a join beside the copy, on two threads of
-// its own. The copy reads each block straight into memory the feed hands out
+// Hashes the bytes of a split or a join beside the copy, on threads of its
+// own. The copy reads each block straight into memory the feed hands out
 // and writes it to its file from there; the threads hash those bytes
 // afterwards, so no byte is read twice or copied for the hash. Two hashes run
 // at once, each on its thread and both fed the same chunks: one for the
 // current split file (header record included) and one for the whole file
-// (its data only). A chunk is free again once both have hashed it.
+// (its data only). Each listener has a thread of its own, fed the same
+// chunks. A chunk is free again once every thread is done with it.
 
 #include "formats/sha256.h"
 
@@ -36,20 +37,21 @@ class HashFeed {
   static constexpr std::size_t kChunkSize = std::size_t{256} << 10;
   static constexpr std::size_t kChunkCount = 8;
 
-  // Handed each run of bytes (header records too) after it is hashed, and
-  // told where a split file ends.
+  // Handed each run of bytes (header records too), and told where a split
+  // file ends.
   using Callback = std::function<void(std::span<const std::byte> bytes, bool ends_split_file)>;
-  // One callback on each thread, both handed every run in order, so two
-  // pieces of work share the bytes as the two hashes do (the recovery
-  // data's checksums and its encoder).
-  struct Listener {
-    Callback on_split_file_thread;
-    Callback on_whole_thread;
-  };
+  // One thread for each callback, each handed every run in order, so that
+  // pieces of work share the bytes as the hashes do (the recovery data's
+  // checksums and the shares of its encoder).
+  using Listener = std::vector<Callback>;
 
   // Without HASH the bytes only reach the listener, and every digest is
-  // all zeros (a split with recovery data but no checksum file).
-  explicit HashFeed(Listener listener = {}, bool hash = true);
+  // all zeros, given at once (a split with recovery data but no checksum
+  // file).
+  // CHUNK_COUNT: more chunks let listeners that take turns (one split file
+  // each) work side by side.
+  explicit HashFeed(Listener listener = {}, bool hash = true,
+                    std::size_t chunk_count = kChunkCount);
   ~HashFeed();
   HashFeed(const HashFeed&) = delete;
   HashFeed& operator=(const HashFeed&) = delete;
@@ -70,7 +72,8 @@ class HashFeed {
   // Closes the current split file and waits for its digest (when every
   // earlier digest was taken).
   formats::Sha256Digest end_split_file();
-  // The digest of the whole file's data so far; the next byte starts afresh.
+  // The digest of the whole file's data so far, once every thread is done
+  // with every byte; the next byte starts afresh.
   formats::Sha256Digest end_whole();
 
  private:
@@ -80,18 +83,20 @@ class HashFeed {
     Stream stream = Stream::kSplitFileAndWhole;
     bool ends_split_file = false;
     bool ends_whole = false;
-    int hashes_to_go = 0;  // the threads that have still to hash it
+    std::size_t hashes_to_go = 0;  // the threads that are still to take it
   };
 
-  // The two threads: each takes every chunk in the order they were filled.
-  enum Worker { kSplitFileWorker, kWholeWorker, kWorkerCount };
+  // The threads: each takes every chunk in the order they were filled. The
+  // two hashes' come first (when hashing), then one per listener.
+  enum Worker : std::size_t { kSplitFileWorker, kWholeWorker, kHashWorkers };
 
   void submit_current();
   void take_free_chunk();
   formats::Sha256Digest wait_for(std::deque<formats::Sha256Digest>& results);
-  void hash_chunks(Worker worker);
-  // Hashes CHUNK into the worker's hash; its digest when the chunk ends one.
-  std::optional<formats::Sha256Digest> hash_chunk(Worker worker, const Chunk& chunk);
+  void hash_chunks(std::size_t worker);
+  // Hashes CHUNK into the worker's hash, or hands it to the worker's
+  // listener; the digest when the chunk ends one.
+  std::optional<formats::Sha256Digest> hash_chunk(std::size_t worker, const Chunk& chunk);
 
   std::vector<Chunk> chunks_;
   int current_ = -1;  // the chunk being filled, -1 for none
@@ -99,7 +104,7 @@ class HashFeed {
   std::mutex mutex_;
   std::condition_variable work_ready_;
   std::condition_variable work_done_;
-  std::deque<int> queued_[kWorkerCount];
+  std::vector<std::deque<int>> queued_;  // one per thread
   std::deque<int> free_;
   std::deque<formats::Sha256Digest> split_file_digests_;
   std::deque<formats::Sha256Digest> whole_digests_;
@@ -110,7 +115,8 @@ class HashFeed {
   formats::Sha256 whole_hash_;
   Listener listener_;
   bool hash_ = true;
-  std::thread threads_[kWorkerCount];
+  std::size_t hash_workers_ = 0;  // kHashWorkers when hashing, else none
+  std::vector<std::thread> threads_;
 };
 
 }  // namespace engine

@@ -25,6 +25,7 @@
 #include "platform/durable.h"
 #include "platform/file_identity.h"
 #include "platform/new_file.h"
+#include "platform/processors.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -190,8 +191,10 @@ class SplitRun {
              "' is kept; the split files this run wrote were removed.";
     });
     if (recovery_slices_ > 0) {
-      recovery_.emplace(op_, source_path_, planned_files(), recovery_slices_);
-      if (checksums_) checksums_.emplace(recovery_->listener());
+      recovery_.emplace(op_, source_path_, planned_files(), recovery_slices_,
+                        recovery_threads(platform::usable_processors(),
+                                         static_cast<std::size_t>(recovery_slices_)));
+      if (checksums_) checksums_.emplace(recovery_->listener(), recovery_->feed_chunks());
     }
     for (std::int64_t piece = 1; piece <= planned_; ++piece) {
       if (piece > 1 && running_total_ >= source_size_) break;  // no empty last split file

@@ -19,8 +19,10 @@ namespace engine {
 class SplitChecksums {
  public:
   SplitChecksums() = default;
-  // The feed also hands its bytes to LISTENER (the recovery data).
-  explicit SplitChecksums(HashFeed::Listener listener) : feed_(std::move(listener)) {}
+  // The feed also hands its bytes to LISTENER (the recovery data), through
+  // CHUNK_COUNT chunks.
+  SplitChecksums(HashFeed::Listener listener, std::size_t chunk_count)
+      : feed_(std::move(listener), true, chunk_count) {}
   HashFeed& feed() { return feed_; }
   void add_header(std::string_view record);
   // After split file SPLIT_PATH is written. Its digest is taken, and logged,

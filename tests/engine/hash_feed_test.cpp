@@ -5,6 +5,7 @@
 
 #include "engine/run/hash_feed.h"
 
+#include "formats/checksums.h"
 #include "formats/sha256.h"
 
 #include <algorithm>
@@ -126,6 +127,43 @@ TEST(HashFeed, WithoutHashingTheListenerStillSeesEveryByte) {
   for (const Seen* seen : {&first, &second}) {
     EXPECT_EQ(seen->bytes, sent);
     EXPECT_EQ(seen->ends, (std::vector<std::size_t>{HashFeed::kChunkSize + 9, sent.size()}));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Once the whole file's digest is taken, every listener's thread is done
+// with every byte (the recovery data is written right after it, from what
+// those threads built), hashing or not. The listeners do more work per byte
+// than the hashes, so they lag behind them.
+TEST(HashFeed, EveryListenerIsDoneWhenTheWholeDigestIsTaken) {
+  for (const bool hash : {true, false}) {
+    std::vector<Seen> seen(4);
+    std::vector<formats::Md5Digest> last_md5(seen.size());
+    HashFeed::Listener listener;
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+      listener.push_back([&, i, record = seen[i].callback()](std::span<const std::byte> run,
+                                                             bool ends_split_file) {
+        for (int round = 0; round < 4; ++round) last_md5[i] = formats::md5_of(run);
+        record(run, ends_split_file);
+      });
+    }
+    HashFeed feed(std::move(listener), hash);
+    std::string sent;
+    for (std::size_t file = 0; file < 3; ++file) {
+      std::string data(3 * HashFeed::kChunkSize + file, 'x');
+      for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7 % 253);
+      feed.add(std::as_bytes(std::span(data)), HashFeed::Stream::kSplitFileAndWhole);
+      feed.close_split_file();
+      sent += data;
+    }
+    EXPECT_EQ(feed.end_whole(), hash ? digest_of(sent) : formats::Sha256Digest{});
+    for (const Seen& one : seen) {  // the feed and its threads still there
+      EXPECT_EQ(one.bytes.size(), sent.size()) << hash;
+      EXPECT_EQ(one.ends.size(), 3u) << hash;
+    }
   }
 }
 

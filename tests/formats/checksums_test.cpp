@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace formats {
 namespace {
@@ -26,6 +27,20 @@ TEST(Checksums, KnownValues) {
   EXPECT_EQ(hex(md5_of(bytes_of("abc"))), "900150983cd24fb0d6963f7d28e17f72");
   EXPECT_EQ(crc32_of(bytes_of("123456789")), 0xCBF43926u);
   EXPECT_EQ(crc32_of(bytes_of("")), 0u);
+}
+
+// The CRC of zeros without the zeros: counts about the doublings it is
+// built from, and after other bytes.
+TEST(Checksums, CrcOfZerosIsTheCrcOfThatManyZeroBytes) {
+  const std::vector<std::byte> zeros((std::size_t{1} << 20) + 3);
+  for (const std::uint32_t previous : {0u, crc32_of(bytes_of("123456789"))}) {
+    for (const std::size_t count :
+         {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{4095},
+          std::size_t{4096}, std::size_t{65537}, zeros.size()}) {
+      EXPECT_EQ(crc32_of_zeros(count, previous), crc32_of(std::span(zeros).first(count), previous))
+          << count << " after " << previous;
+    }
+  }
 }
 
 TEST(Checksums, RunInPartsAndStartAfreshAfterFinish) {

@@ -40,7 +40,7 @@ TEST(Gf16, EveryNonZeroWordHasAnInverse) {
 TEST(Gf16, RegionMultiplyAddMatchesWordByWord) {
   std::mt19937 random(7);
   for (const std::size_t bytes :
-       {0u, 2u, 30u, 32u, 34u, 62u, 64u, 66u, 130u, 1022u, 1024u, 5000u}) {
+       {0u, 2u, 30u, 32u, 34u, 62u, 64u, 66u, 126u, 128u, 130u, 1022u, 1024u, 5000u}) {
     for (const Word factor :
          {Word{0}, Word{1}, Word{2}, Word{0x8000}, Word{0xFFFF}, Word{0x3C5A}}) {
       std::vector<std::byte> source(bytes), start(bytes);
@@ -62,6 +62,14 @@ TEST(Gf16, RegionMultiplyAddMatchesWordByWord) {
       std::vector<std::byte> vector_kernel = start;
       multiply_add(vector_kernel, source, factor);
       EXPECT_EQ(vector_kernel, expected) << kernel_name() << " " << bytes << " " << factor;
+      // Every kernel the processor has, not only the one chosen.
+      for (const std::string_view kernel : kernel_names()) {
+        std::vector<std::byte> added = start, into = start;
+        multiply_with(kernel, added, source, factor, true);
+        multiply_with(kernel, into, source, factor, false);
+        EXPECT_EQ(added, expected) << kernel << " " << bytes << " " << factor;
+        EXPECT_EQ(into, products) << "into, " << kernel << " " << bytes << " " << factor;
+      }
       std::vector<std::byte> portable = start;
       multiply_add_portable(portable, source, factor);
       EXPECT_EQ(portable, expected) << "portable " << bytes << " " << factor;

@@ -169,5 +169,33 @@ TEST(Par2Recovery, ChecksummerPadsTheLastSliceAndKeepsTheFirst16k) {
   EXPECT_TRUE(no_slices.slices.empty());
 }
 
+// The CRC-32s apart from the MD5s (each on a thread of its own): the same
+// values the checksummer gives with both, file after file.
+TEST(Par2Recovery, SliceCrcsApartMatchTheChecksummersOwn) {
+  const auto bytes = random_bytes(20000, 6);
+  SliceCrcs crcs(8192);
+  for (const std::size_t length : {std::size_t{20000}, std::size_t{16384}, std::size_t{1}}) {
+    const auto file = std::span(bytes).first(length);
+    FileChecksummer both(8192);
+    FileChecksummer md5s_only(8192, false);
+    for (std::size_t at = 0; at < length; at += 3000) {
+      const auto part = file.subspan(at, std::min<std::size_t>(3000, length - at));
+      both.add(part);
+      md5s_only.add(part);
+      crcs.add(part);
+    }
+    const auto expected = both.finish("x.001").second.slices;
+    const auto without = md5s_only.finish("x.001").second.slices;
+    const auto apart = crcs.finish();
+    ASSERT_EQ(without.size(), expected.size()) << length;
+    ASSERT_EQ(apart.size(), expected.size()) << length;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_EQ(without[i].md5, expected[i].md5) << length << " slice " << i;
+      EXPECT_EQ(without[i].crc32, 0u) << length << " slice " << i;
+      EXPECT_EQ(apart[i], expected[i].crc32) << length << " slice " << i;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace formats::par2
