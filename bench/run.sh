@@ -44,6 +44,7 @@ cleanup() { rm -rf "${places[@]}" "$PARVIX_HOME"; }
 trap cleanup EXIT
 
 load_at_start=$(cut -d' ' -f1-3 /proc/loadavg)
+commit=$(git -C "$here" rev-parse --short HEAD 2>/dev/null || echo unknown)  # the code measured
 started=$(date +%s)
 echo "load average at start: $load_at_start ($(nproc) cores)" >&2
 # The recovery data's kernel on one core, before anything else runs.
@@ -395,7 +396,7 @@ mib() { [ "$1" = "-" ] && echo "-" || awk -v k="$1" 'BEGIN { printf "%.1f", k / 
 {
   echo "# Benchmark: parvix-cli against coreutils"
   echo
-  echo "- Date: $(date -u '+%Y-%m-%d %H:%M UTC'), commit $(git -C "$here" rev-parse --short HEAD 2>/dev/null || echo unknown)"
+  echo "- Date: $(date -u '+%Y-%m-%d %H:%M UTC'), commit $commit"
   echo "- Machine: $(uname -srm), $(nproc) cores, $(awk '/MemTotal/ { printf "%.0f GiB", $2 / 1048576 }' /proc/meminfo), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
   echo "- Load average at start and end: $load_at_start / $(cut -d' ' -f1-3 /proc/loadavg) (1, 5 and 15 minutes)"
   echo "- Whole run: $(( ($(date +%s) - started + 30) / 60 )) minutes"
