@@ -5,7 +5,7 @@
 // Measured on ext4 and tmpfs (256 MiB, 1.44 MB and 100 MB split files), the
 // system's copy is never the faster: on ext4 it goes through a pipe of page
 // cache pages and costs 10 % more than a read and a write of 128 KiB when the
-// two files' offsets agree within a page, and 50 % more when they do not (as
+// two files' offsets agree within a page, and 60 % more when they do not (as
 // they never do after a header record or for a split size that is no
 // multiple of a page); on tmpfs both cost the same. It pays only where the
 // file system can share the blocks or have the server copy them, so there

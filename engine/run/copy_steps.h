@@ -5,8 +5,9 @@
 // operation's error handler, so a bad-disk error leaves zeros (failed read)
 // or a gap (failed write) at its own place and the copy goes on. The bytes
 // themselves go by the channels' copy path (straight into the destination's
-// buffer, or file to file where that pays), never through the block buffer. With checksums the
-// bytes pass through memory instead (see HashFeed): read into it, written from it and hashed there.
+// buffer, or file to file where that pays), never through the block buffer.
+// With checksums the bytes pass through memory instead (see HashFeed): read
+// into it, written from it and hashed there.
 
 #include "engine/run/hash_feed.h"
 #include "engine/run/operation.h"

@@ -9,8 +9,7 @@ HashFeed::HashFeed(Listener listener, bool hash, std::size_t chunk_count)
     : chunks_(chunk_count),
       queued_((hash ? std::size_t{kHashWorkers} : 0) + listener.size()),
       listener_(std::move(listener)),
-      hash_(hash),
-      hash_workers_(hash ? std::size_t{kHashWorkers} : 0) {
+      hash_(hash) {
   for (std::size_t i = 0; i < chunks_.size(); ++i) {
     chunks_[i].bytes = std::make_unique<std::byte[]>(kChunkSize);
     free_.push_back(static_cast<int>(i));
@@ -140,8 +139,8 @@ void HashFeed::hash_chunks(std::size_t worker) {
 
 std::optional<formats::Sha256Digest> HashFeed::hash_chunk(std::size_t worker, const Chunk& chunk) {
   const std::span<const std::byte> bytes(chunk.bytes.get(), chunk.length);
-  if (worker >= hash_workers_) {
-    const Callback& callback = listener_[worker - hash_workers_];
+  if (worker >= hash_workers()) {
+    const Callback& callback = listener_[worker - hash_workers()];
     if (callback) callback(bytes, chunk.ends_split_file);
   } else if (worker == kSplitFileWorker) {
     split_file_hash_.add(bytes);

@@ -90,6 +90,8 @@ class HashFeed {
   // two hashes' come first (when hashing), then one per listener.
   enum Worker : std::size_t { kSplitFileWorker, kWholeWorker, kHashWorkers };
 
+  // The threads of the two hashes: kHashWorkers when hashing, else none.
+  std::size_t hash_workers() const { return hash_ ? std::size_t{kHashWorkers} : 0; }
   void submit_current();
   void take_free_chunk();
   formats::Sha256Digest wait_for(std::deque<formats::Sha256Digest>& results);
@@ -115,7 +117,6 @@ class HashFeed {
   formats::Sha256 whole_hash_;
   Listener listener_;
   bool hash_ = true;
-  std::size_t hash_workers_ = 0;  // kHashWorkers when hashing, else none
   std::vector<std::thread> threads_;
 };
 

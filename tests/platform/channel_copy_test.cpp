@@ -13,7 +13,6 @@
 #include "tests/support/temp_home.h"
 
 #include <errno.h>
-#include <fcntl.h>
 #include <sys/statfs.h>
 #include <unistd.h>
 
@@ -397,10 +396,14 @@ TEST(KernelCopy, IsChosenWhereTheFileSystemCanShareBlocksOrCopyOnItsServer) {
     EXPECT_EQ(platform::kernel_copy_pays_on(c.file_system), c.pays) << std::hex << c.file_system;
 
   std::string pattern = "/dev/shm/parvix-route-XXXXXX";
-  if (mkstemp(pattern.data()) < 0) GTEST_SKIP() << "no tmpfs at /dev/shm";
-  const int fd = ::open(pattern.c_str(), O_RDWR);
+  const int fd = mkstemp(pattern.data());
+  if (fd < 0) GTEST_SKIP() << "no tmpfs at /dev/shm";
   unlink(pattern.c_str());
-  ASSERT_GE(fd, 0);
+  struct statfs info;
+  if (fstatfs(fd, &info) != 0 || info.f_type != TMPFS_MAGIC) {
+    ::close(fd);
+    GTEST_SKIP() << "/dev/shm is not tmpfs";
+  }
   EXPECT_FALSE(platform::kernel_copy_pays_for(fd));
   platform::set_kernel_copy(platform::KernelCopy::kAlways);
   EXPECT_TRUE(platform::kernel_copy_pays_for(fd));
